@@ -1,0 +1,54 @@
+// Divisions and roundings, with a defined answer for every input.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace rilvo {
+
+inline constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+/// The quotient rounded toward minus infinity. The divisor is positive.
+constexpr std::int64_t floorDiv(std::int64_t dividend, std::int64_t divisor) {
+    return dividend / divisor - (dividend % divisor < 0 ? 1 : 0);
+}
+
+/// The remainder of `floorDiv`, never negative.
+constexpr std::int64_t floorMod(std::int64_t dividend, std::int64_t divisor) {
+    const std::int64_t remainder = dividend % divisor;
+    return remainder < 0 ? remainder + divisor : remainder;
+}
+
+/// Drops the fraction. Saturates at ±9e18; NaN gives 0.
+inline std::int64_t truncToInt(double value) {
+    constexpr double kSaturation = 9e18;
+    if (std::abs(value) < kSaturation) return static_cast<std::int64_t>(value);
+    return std::isnan(value) ? 0 : static_cast<std::int64_t>(std::copysign(kSaturation, value));
+}
+
+inline std::int64_t floorToInt(double value) {
+    const std::int64_t whole = truncToInt(value);
+    return static_cast<double>(whole) > value ? whole - 1 : whole;
+}
+
+inline std::int64_t ceilToInt(double value) {
+    const std::int64_t whole = truncToInt(value);
+    return static_cast<double>(whole) < value ? whole + 1 : whole;
+}
+
+/// The nearest integer, halves away from zero: the rounding of everything but the onset quantizer.
+inline std::int64_t roundToInt(double value) {
+    return truncToInt(std::round(value));
+}
+
+/// The nearest whole number, halves upward: the onset quantizer's rounding, which is the same in every bar.
+inline double roundHalfUp(double value) {
+    return std::floor(value + 0.5);
+}
+
+constexpr double square(double value) {
+    return value * value;
+}
+
+}  // namespace rilvo

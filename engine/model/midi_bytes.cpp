@@ -1,0 +1,55 @@
+#include "engine/model/midi_bytes.hpp"
+
+#include <iterator>
+
+namespace rilvo::midi {
+
+void appendVariableLength(Bytes& bytes, std::int64_t value) {
+    int shift = 0;
+    while ((value >> shift) > 0x7F) shift += 7;
+    for (; shift > 0; shift -= 7) bytes.push_back(static_cast<std::uint8_t>((value >> shift) | 0x80));
+    bytes.push_back(static_cast<std::uint8_t>(value & 0x7F));
+}
+
+void appendBigEndian(Bytes& bytes, std::int64_t value, int width) {
+    for (int byte = width - 1; byte >= 0; --byte) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * byte)));
+}
+
+void appendEndOfTrack(Bytes& track) {
+    track.insert(track.end(), {0, kMeta, kMetaEndOfTrack, 0});
+}
+
+void appendChunk(Bytes& file, std::string_view id, std::span<const std::uint8_t> data) {
+    file.insert(file.end(), id.begin(), id.end());
+    appendBigEndian(file, std::ssize(data), 4);
+    file.insert(file.end(), data.begin(), data.end());
+}
+
+Bytes fileHeader(std::int64_t format, std::int64_t trackCount, std::int64_t division) {
+    Bytes fields;
+    for (const std::int64_t field : {format, trackCount, division}) appendBigEndian(fields, field, 2);
+    Bytes header;
+    appendChunk(header, kHeaderChunk, fields);
+    return header;
+}
+
+Bytes metaText(std::uint8_t type, std::string_view text) {
+    Bytes event{kMeta, type};
+    appendVariableLength(event, std::ssize(text));
+    event.insert(event.end(), text.begin(), text.end());
+    return event;
+}
+
+Bytes metaTempo(std::int64_t usPerQuarter) {
+    Bytes event{kMeta, kMetaTempo, 3};
+    appendBigEndian(event, usPerQuarter, 3);
+    return event;
+}
+
+Bytes metaTS(std::uint8_t num, std::uint8_t denExp) {
+    constexpr std::uint8_t kClocksPerClick = 24;
+    constexpr std::uint8_t kThirtySecondsPerQuarter = 8;
+    return {kMeta, kMetaTimeSignature, 4, num, denExp, kClocksPerClick, kThirtySecondsPerQuarter};
+}
+
+}  // namespace rilvo::midi

@@ -1,0 +1,67 @@
+// The byte-level vocabulary of Standard MIDI Files, for the reader and every writer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace rilvo {
+
+using Bytes = std::vector<std::uint8_t>;
+
+namespace midi {
+
+inline constexpr std::string_view kHeaderChunk = "MThd";
+inline constexpr std::string_view kTrackChunk = "MTrk";
+
+// Status bytes. Below `kSystemExclusive` the low four bits hold the channel.
+inline constexpr std::uint8_t kNoteOff = 0x80;
+inline constexpr std::uint8_t kNoteOn = 0x90;
+inline constexpr std::uint8_t kKeyPressure = 0xA0;
+inline constexpr std::uint8_t kController = 0xB0;
+inline constexpr std::uint8_t kProgramChange = 0xC0;
+inline constexpr std::uint8_t kChannelPressure = 0xD0;
+inline constexpr std::uint8_t kPitchBend = 0xE0;
+inline constexpr std::uint8_t kSystemExclusive = 0xF0;
+inline constexpr std::uint8_t kSystemExclusiveEscape = 0xF7;
+inline constexpr std::uint8_t kMeta = 0xFF;
+
+// Types of meta events.
+inline constexpr std::uint8_t kMetaText = 0x01;
+inline constexpr std::uint8_t kMetaTrackName = 0x03;
+inline constexpr std::uint8_t kMetaEndOfTrack = 0x2F;
+inline constexpr std::uint8_t kMetaTempo = 0x51;
+inline constexpr std::uint8_t kMetaTimeSignature = 0x58;
+
+inline constexpr double kMicrosecondsPerMinute = 60'000'000.0;
+
+/// The largest delta time that the format's four bytes hold.
+inline constexpr std::int64_t kMaxDeltaTime = 0x0FFFFFFF;
+
+/// Seven bits per byte, most significant first, in as many bytes as it takes. `value` is not negative.
+void appendVariableLength(Bytes& bytes, std::int64_t value);
+
+/// The low `width` bytes of `value`, most significant first.
+void appendBigEndian(Bytes& bytes, std::int64_t value, int width);
+
+/// The end-of-track event with its delta time of 0.
+void appendEndOfTrack(Bytes& track);
+
+/// A chunk: its four letters, the length of `data`, and `data`.
+void appendChunk(Bytes& file, std::string_view id, std::span<const std::uint8_t> data);
+
+/// The header chunk that opens a file.
+Bytes fileHeader(std::int64_t format, std::int64_t trackCount, std::int64_t division);
+
+/// A meta event that carries text, without its delta time.
+Bytes metaText(std::uint8_t type, std::string_view text);
+
+/// A tempo event without its delta time; it keeps the low 24 bits.
+Bytes metaTempo(std::int64_t usPerQuarter);
+
+/// A time-signature event without its delta time; the denominator is 2 to the power `denExp`.
+Bytes metaTS(std::uint8_t num, std::uint8_t denExp);
+
+}  // namespace midi
+}  // namespace rilvo

@@ -1,0 +1,50 @@
+// Public. An edit step: what one Logical Editor preset does to a take.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/model/note.hpp"
+
+namespace rilvo {
+
+/// One conjunction of a step's filter. An upper bound includes the whole of its tick: `hi` + 0.7 still matches.
+struct RVTerm {
+    Tick lo;  ///< Lowest start.
+    Tick hi;  ///< Highest start.
+    std::optional<std::int64_t> pitch;
+    std::optional<Tick> lenLo;  ///< Lowest length. Lengths are tested only when both bounds are present.
+    std::optional<Tick> lenHi;  ///< Highest length.
+    std::optional<std::int64_t> vel;
+
+    bool operator==(const RVTerm&) const = default;
+};
+
+/// An operation on one property of a note.
+struct RVOp {
+    enum class Kind { round, fixed, add };
+
+    Kind kind;
+    std::int64_t value = 0;  ///< `fixed`: the new value. `add`: the amount.
+    std::int64_t c = 0;      ///< `round`: added first.
+    std::int64_t g = 0;      ///< `round`: the grid, at least 1.
+
+    /// Adds `c` and floors to a multiple of `g`, keeping the fraction of a tick.
+    static constexpr RVOp round(std::int64_t c, std::int64_t g) { return {.kind = Kind::round, .c = c, .g = g}; }
+    static constexpr RVOp fixed(std::int64_t value) { return {.kind = Kind::fixed, .value = value}; }
+    static constexpr RVOp add(std::int64_t value) { return {.kind = Kind::add, .value = value}; }
+
+    bool operator==(const RVOp&) const = default;
+};
+
+struct RVStep {
+    std::vector<RVTerm> terms;  ///< The step catches a note that matches any of them.
+    std::optional<RVOp> pos;
+    std::optional<RVOp> len;
+    std::optional<RVOp> vel;
+    std::vector<std::size_t> idx;  ///< The planner's notes that the step is meant to change.
+};
+
+}  // namespace rilvo

@@ -1,0 +1,61 @@
+// Lenient reading of JSON: ask any value for anything, and get nothing where it has nothing of that kind.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace rilvo::platform {
+
+/// A view of one value of a `JsonDocument`, or of a missing one.
+class JsonValue {
+public:
+    JsonValue() = default;
+    explicit JsonValue(const nlohmann::json& value) : value_(&value) {}
+
+    JsonValue member(std::string_view key) const;
+    JsonValue item(std::size_t index) const;
+
+    /// The number of items; 0 for anything but an array.
+    std::size_t size() const;
+
+    /// The items of an array that holds nothing but objects.
+    std::optional<std::vector<JsonValue>> objects() const;
+    /// The items of an array that holds nothing but arrays.
+    std::optional<std::vector<JsonValue>> rows() const;
+
+    std::optional<std::string_view> text() const;
+    /// A number, or a boolean as 1 or 0.
+    std::optional<double> number() const;
+    /// The whole part of `number`, exact; nothing also when it does not fit 64 bits.
+    std::optional<std::int64_t> integer() const;
+    /// A boolean, or the number 1 or 0.
+    std::optional<bool> flag() const;
+
+private:
+    const nlohmann::json* value_ = nullptr;
+};
+
+/// Parsed text. No depth of nesting overflows the stack.
+class JsonDocument {
+public:
+    /// Text that is not JSON gives a missing root.
+    explicit JsonDocument(std::string_view text);
+
+    /// A file that cannot be read gives a missing root too.
+    static JsonDocument fromFile(const std::string& path);
+
+    /// Valid as long as the document.
+    JsonValue root() const { return JsonValue(*root_); }
+
+private:
+    std::shared_ptr<const nlohmann::json> root_;
+};
+
+}  // namespace rilvo::platform

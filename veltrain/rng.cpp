@@ -1,0 +1,1 @@
+#include "veltrain/rng.hpp"
