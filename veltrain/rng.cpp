@@ -1,1 +1,0 @@
-#include "veltrain/rng.hpp"
