@@ -1,0 +1,85 @@
+#include "cli/dispatch.hpp"
+
+#include <cstddef>
+#include <cstdlib>
+#include <initializer_list>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "cli/control_socket.hpp"
+
+namespace rilvo::cli {
+namespace {
+
+using platform::printLine;
+using platform::Words;
+
+constexpr std::string_view kUsage =
+    "Usage: zorez run [starts|full [strength%] [humanize%] [velocity%] | advanced] | undo | status | selftest | "
+    "feeltest | veltest | velplantest | golden <file> | goldenexport <dir>";
+
+/// The words that a command cannot do without.
+struct Required {
+    std::size_t count = 0;
+    std::string_view complaint;  ///< Printed when they are missing.
+    bool firstIsFolder = false;  ///< An empty word names no folder, so it counts as missing.
+
+    bool missingFrom(Words words) const { return words.size() < count || (firstIsFolder && words.front().empty()); }
+};
+
+struct Command {
+    std::string_view word;
+    bool (*run)(Words words);  ///< Takes the words after `word`, and tells whether it succeeded.
+    Required required;
+};
+
+constexpr std::initializer_list<Command> kCommands = {};
+
+ExitStatus statusOf(bool succeeded) {
+    return succeeded ? ExitStatus::success : ExitStatus::failure;
+}
+
+ExitStatus complain(std::string_view complaint) {
+    printLine(complaint);
+    return ExitStatus::missingArgument;
+}
+
+ExitStatus forwardToApplication(Words args) {
+    const std::optional<Reply> reply = sendCommand(fmt::format("{}", fmt::join(args, " ")));
+    if (!reply) {
+        printLine("Rilvo is not running (no connection to {})", socketPath());
+        return ExitStatus::notRunning;
+    }
+    printLine(reply->text);
+    return statusOf(reply->requestSent && reply->text.find(R"("ok":true)") != std::string::npos);
+}
+
+}  // namespace
+
+ExitStatus dispatch(Words args) {
+    if (args.empty()) return complain(kUsage);
+    const Words words = args.subspan(1);
+    for (const Command& command : kCommands) {
+        if (command.word != args.front()) continue;
+        if (command.required.missingFrom(words)) return complain(command.required.complaint);
+        return statusOf(command.run(words));
+    }
+    return forwardToApplication(args);
+}
+
+// Catching std::bad_alloc would not do: a JSON document allocates in its destructor, where a throw is an abort.
+void failWhenMemoryRunsOut() {
+    std::set_new_handler([] {
+        static std::mutex firstThreadOnly;
+        firstThreadOnly.lock();
+        printLine("Out of memory");
+        std::_Exit(static_cast<int>(ExitStatus::failure));
+    });
+}
+
+}  // namespace rilvo::cli

@@ -1,0 +1,21 @@
+// From a command line to one command and an exit status.
+#pragma once
+
+#include "platform/console.hpp"
+
+namespace rilvo::cli {
+
+enum class ExitStatus {
+    success = 0,
+    failure = 1,          ///< The command failed, or the application did not report success.
+    missingArgument = 2,  ///< No command, or one without a path that it needs.
+    notRunning = 3,       ///< The application's socket cannot be reached.
+};
+
+/// Runs the command that the first word names. A line that names none is forwarded to the application.
+ExitStatus dispatch(platform::Words args);
+
+/// Makes a failed allocation, anywhere, print one line and end the process with `ExitStatus::failure`.
+void failWhenMemoryRunsOut();
+
+}  // namespace rilvo::cli

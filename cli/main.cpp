@@ -1,0 +1,13 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/dispatch.hpp"
+#include "platform/console.hpp"
+
+int main(int argc, char** argv) {
+    rilvo::platform::bufferConsoleByLine();
+    rilvo::cli::failWhenMemoryRunsOut();
+    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    return static_cast<int>(rilvo::cli::dispatch(args));
+}
