@@ -1,0 +1,33 @@
+// Sums and spreads. Every sum runs left to right, which the last bit of a result depends on.
+#pragma once
+
+#include <cmath>
+#include <functional>
+
+#include "engine/model/arithmetic.hpp"
+
+namespace rilvo {
+
+/// The sum of `valueOf(element)` over a list.
+template <class List, class ValueOf = std::identity>
+double sumOf(const List& list, ValueOf valueOf = {}) {
+    double sum = 0.0;
+    for (const auto& element : list) sum += std::invoke(valueOf, element);
+    return sum;
+}
+
+/// The mean of `valueOf(element)` over a list that is not empty.
+template <class List, class ValueOf = std::identity>
+double mean(const List& list, ValueOf valueOf = {}) {
+    return sumOf(list, valueOf) / static_cast<double>(list.size());
+}
+
+/// The population standard deviation of `valueOf(element)`; 0 for fewer than two elements.
+template <class List, class ValueOf = std::identity>
+double rvvStd(const List& list, ValueOf valueOf = {}) {
+    if (list.size() < 2) return 0.0;
+    const double centre = mean(list, valueOf);
+    return std::sqrt(mean(list, [&](const auto& element) { return square(std::invoke(valueOf, element) - centre); }));
+}
+
+}  // namespace rilvo
