@@ -47,6 +47,12 @@ Tick playedNear(Rng& rng, Tick target) {
     return target + rng.between(-60, 59);
 }
 
+/// A humanize amount of 0.3 to 1, enough to move most notes by a tick or more.
+template <class Rng>
+double audibleHumanize(Rng& rng) {
+    return 0.3 + 0.7 * rng.unit();
+}
+
 /// In most takes, doubles about a third of the notes on another of the tracks 0...2, at the same pitch and target.
 template <class Rng>
 void addDoubles(Rng& rng, std::vector<RVFeelNote>& notes) {
@@ -86,7 +92,7 @@ SplitCase splitCase(Rng& rng, std::size_t index) {
         drawn.notes.push_back(
             {.track = 0, .pitch = kPitches[place % 5], .target = target, .played = played, .end = target + 60});
     }
-    drawn.humanize = 0.3 + 0.7 * rng.unit();
+    drawn.humanize = audibleHumanize(rng);
     drawn.cut = static_cast<std::size_t>(rng.between(8, 55));
     return drawn;
 }

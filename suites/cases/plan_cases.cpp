@@ -103,6 +103,14 @@ std::vector<PlanCase> selftestPlanCases(std::size_t count) {
     return cases;
 }
 
+std::vector<RVPlanNote> planNotesFor(std::span<const RVNote> take, std::span<const RVTarget> targets) {
+    return mapped(targets, [&](const RVTarget& target) {
+        const RVNote& note = take[target.index];
+        return RVPlanNote{
+            .pos = note.pos, .len = note.len, .pitch = note.pitch, .tpos = target.tpos, .tlen = target.tlen};
+    });
+}
+
 std::vector<RVSimNote> truthFor(std::span<const RVPlanNote> notes, VRng& rng) {
     return mapped(notes, [&](const RVPlanNote& note) {
         const double pos = unrounded(note.pos, rng.unit());

@@ -39,6 +39,9 @@ private:
 /// The first `count` of the `PlanCases` with velocities.
 std::vector<PlanCase> selftestPlanCases(std::size_t count);
 
+/// What the step planner is told to bring the notes of `take` to their `targets`, one note per target.
+std::vector<RVPlanNote> planNotesFor(std::span<const RVNote> take, std::span<const RVTarget> targets);
+
 /// The notes as the workstation might hold them before the edit, with drawn velocities.
 std::vector<RVSimNote> truthFor(std::span<const RVPlanNote> notes, veltrain::VRng& rng);
 
