@@ -10,9 +10,11 @@ namespace rilvo {
 /// By how much the mark preset lengthens every note, and the unmark preset shortens it.
 inline constexpr Tick rvMarkTicks = 7;
 
-/// The preset that carries out one step.
+/// The preset that carries out one step, as `rvSimulateFull` does. Velocities are limited to what the format holds;
+/// all other values are written as they are.
 std::string rvStepXML(const RVStep& step);
 
+/// The presets that make every note `rvMarkTicks` longer, and shorter again.
 std::string rvMarkXML();
 std::string rvUnmarkXML();
 

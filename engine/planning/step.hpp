@@ -1,6 +1,7 @@
 // Public. An edit step: what one Logical Editor preset does to a take.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,13 @@ struct RVOp {
     bool operator==(const RVOp&) const = default;
 };
 
+/// The workstation keeps a velocity within 0...127; unlike `clampVelocity`, it does not shy from 0.
+constexpr std::int64_t clampToDataByte(std::int64_t value) {
+    return std::clamp<std::int64_t>(value, 0, kMaxVelocity);
+}
+
+/// A filter, and the operations on the notes that it catches. Steps apply in list order, each to the notes as the
+/// step before left them.
 struct RVStep {
     std::vector<RVTerm> terms;  ///< The step catches a note that matches any of them.
     std::optional<RVOp> pos;

@@ -1,0 +1,66 @@
+// The objects that a Logical Editor preset is made of, and their numbering.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rilvo {
+
+// The numbers of these enumerations are the file format's.
+enum class LEToken { open = 101, close = 102, both = 103, either = 104 };
+enum class LEComparison { equal = 200, atLeast = 203, atMost = 205 };
+enum class LEFunction { add = 304, subtract = 306, round = 309, set = 312 };
+
+/// The forms of an operand.
+enum class LEValue { time, timeDifference, grid, velocity, pitch, domainType };
+
+/// A property of a note as a filter tests it.
+struct LETested {
+    std::string_view className;
+    LEValue kind;
+};
+
+/// A property of a note as an action changes it.
+struct LEChanged {
+    std::string_view className;
+    std::int64_t type;
+    LEValue amountKind;  ///< Of what is added or subtracted.
+    LEValue valueKind;   ///< Of what is set.
+};
+
+/// Writes one document. Objects are numbered as they are written, and the whole filter is written before any action.
+class LEGen {
+public:
+    explicit LEGen(std::size_t expectedBytes = 0);
+
+    void tok(LEToken token);
+    /// The condition that the event is a note.
+    void fTypeNote();
+    void condition(const LETested& property, LEComparison comparison, std::int64_t value);
+
+    void action(const LEChanged& property, LEFunction function, std::int64_t value);
+
+    std::string document() &&;
+
+private:
+    std::int64_t idAfterOperands(LEValue first) const;
+    void operands(std::string& text, LEValue first, std::int64_t value, LEValue second);
+    void operand(std::string& text, std::string_view name, LEValue kind, std::int64_t value);
+    std::string defineDomain(std::size_t indent);
+
+    std::string text_;     ///< The document so far, without its actions.
+    std::string actions_;  ///< They stand before the filter, but are numbered after it.
+    std::int64_t nextID_ = 100000001;
+
+    /// The domain of a time and of a time difference, once the first domain has defined the tracks that they name.
+    struct DomainReferences {
+        std::string inTime;
+        std::string inTimeDifference;
+    };
+    std::optional<DomainReferences> references_;
+};
+
+}  // namespace rilvo
