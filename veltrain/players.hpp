@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -58,8 +59,20 @@ struct VInstance {
 /// The velocities that a player records, one per note.
 std::vector<std::int64_t> vPlay(const VScenario& scenario, VProfile profile, VRng& rng);
 
-/// The training set (the five training families, seeds 1...12) or, for `test`, the held-out set (all eight families,
-/// seeds 101...104), by family, then seed, then profile. The golden files hold both, so no draw may change.
+struct SeedRange {
+    std::int64_t first;
+    std::int64_t last;
+};
+
+inline constexpr SeedRange kTrainingSeeds{.first = 1, .last = 12};
+inline constexpr SeedRange kHeldOutSeeds{.first = 101, .last = 104};
+
+/// The training set (the five training families) or, for `test`, the held-out set (all eight, under new seeds), by
+/// family, then seed, then profile. The golden files hold both, so no draw may change.
 std::vector<VInstance> vInstances(bool test);
+
+/// Null when `instances` holds no such performance.
+const VInstance* findInstance(std::span<const VInstance> instances, std::string_view family, VProfile profile,
+                              std::int64_t seed);
 
 }  // namespace rilvo::veltrain

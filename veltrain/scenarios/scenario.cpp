@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/model/arithmetic.hpp"
+#include "veltrain/scenarios/notation.hpp"
 
 namespace rilvo::veltrain {
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/model/grouping.hpp"
 #include "engine/model/note.hpp"
 
 namespace rilvo::veltrain {
@@ -30,14 +31,15 @@ struct VScenario {
     std::int64_t program;  ///< General MIDI, from 0.
     std::vector<VSNote> notes;
 
+    /// The indices of the lead notes, ascending.
+    Indices melody() const {
+        return indicesWhere(notes.size(), [&](std::size_t index) { return notes[index].lead; });
+    }
+
     /// The tempo and the metre in the form that the engine takes.
     std::vector<RVTempo> tempoList() const { return {{.beat = 0.0, .bpm = tempo}}; }
     std::vector<RVTimeSig> signatureList() const { return {{.beat = 0.0, .num = num, .den = den}}; }
 };
-
-inline constexpr std::int64_t kScaleDegrees = 7;
-inline constexpr std::int64_t kOctave = 12;
-inline constexpr std::int64_t kFifth = 7;
 
 /// The pitch of a degree of the major scale on `root`. Degree 0 is the root, 7 its octave, -1 the note below it.
 std::int64_t vScale(std::int64_t root, std::int64_t degree);
