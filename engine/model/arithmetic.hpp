@@ -1,6 +1,7 @@
 // Divisions and roundings, with a defined answer for every input.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -45,6 +46,11 @@ inline std::int64_t roundToInt(double value) {
 /// The nearest whole number, halves upward: the onset quantizer's rounding, which is the same in every bar.
 inline double roundHalfUp(double value) {
     return std::floor(value + 0.5);
+}
+
+/// The nearest value in 0...1; NaN gives 0.
+constexpr double clampFraction(double value) {
+    return value > 0.0 ? std::min(value, 1.0) : 0.0;
 }
 
 constexpr double square(double value) {

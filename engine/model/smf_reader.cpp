@@ -10,6 +10,7 @@
 #include "engine/model/grouping.hpp"
 #include "engine/model/limits.hpp"
 #include "engine/model/midi_bytes.hpp"
+#include "engine/model/time_base.hpp"
 
 namespace rilvo {
 namespace {
@@ -141,9 +142,8 @@ public:
     }
 
     RVSMF sortedContent() && {
-        const auto byBeat = [](const auto& left, const auto& right) { return left.beat < right.beat; };
-        std::stable_sort(content_.tempo.begin(), content_.tempo.end(), byBeat);
-        std::stable_sort(content_.timesig.begin(), content_.timesig.end(), byBeat);
+        content_.tempo = sortedByBeat<RVTempo>(content_.tempo);
+        content_.timesig = sortedByBeat<RVTimeSig>(content_.timesig);
         std::stable_sort(content_.notes.begin(), content_.notes.end(), [](const RVNote& left, const RVNote& right) {
             return std::tie(left.track, left.pos, left.pitch, left.len) <
                    std::tie(right.track, right.pos, right.pitch, right.len);

@@ -1,6 +1,7 @@
 // Ticks and beats, and the tempo and the signature in force at a tick.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -28,6 +29,15 @@ inline Tick toTicks(double beats) {
 
 constexpr double ticksPerMs(double bpm) {
     return bpm / kMsPerMinute * static_cast<double>(rvPPQ);
+}
+
+/// Tempo or signature changes in the order of time; of two on one beat, the one listed later stays the later one.
+template <class Change>
+std::vector<Change> sortedByBeat(std::span<const Change> changes) {
+    const auto earlier = [](const Change& left, const Change& right) { return left.beat < right.beat; };
+    std::vector<Change> sorted(changes.begin(), changes.end());
+    if (!std::is_sorted(sorted.begin(), sorted.end(), earlier)) std::stable_sort(sorted.begin(), sorted.end(), earlier);
+    return sorted;
 }
 
 /// The tempo in force at any tick, in logarithmic time.

@@ -1,12 +1,18 @@
 // Sums and spreads. Every sum runs left to right, which the last bit of a result depends on.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "engine/model/arithmetic.hpp"
 
 namespace rilvo {
+
+/// A sum of squares or a difference of scores up to this is rounding noise.
+inline constexpr double kNegligible = 1e-9;
 
 /// The sum of `valueOf(element)` over a list.
 template <class List, class ValueOf = std::identity>
@@ -28,6 +34,14 @@ double rvvStd(const List& list, ValueOf valueOf = {}) {
     if (list.size() < 2) return 0.0;
     const double centre = mean(list, valueOf);
     return std::sqrt(mean(list, [&](const auto& element) { return square(std::invoke(valueOf, element) - centre); }));
+}
+
+/// The middle value of a list that is not empty; of two, the larger.
+template <class Value>
+Value upperMedian(std::vector<Value> values) {
+    const auto middle = values.begin() + std::ssize(values) / 2;
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
 }  // namespace rilvo
