@@ -6,7 +6,7 @@
 
 #include "engine/model/arithmetic.hpp"
 #include "engine/model/grouping.hpp"
-#include "engine/shaping/statistics.hpp"
+#include "engine/model/statistics.hpp"
 
 namespace rilvo::veltrain {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/shaping/statistics.hpp"
+#include "engine/model/statistics.hpp"
 #include "platform/parallel.hpp"
 #include "veltrain/velocities.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "engine/model/arithmetic.hpp"
 #include "engine/model/grouping.hpp"
-#include "engine/shaping/statistics.hpp"
+#include "engine/model/statistics.hpp"
 #include "engine/shaping/velocity.hpp"
 
 namespace rilvo::veltrain {

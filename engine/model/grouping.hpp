@@ -117,6 +117,13 @@ Groups groupBy(std::size_t count, KeyOf keyOf) {
     return runsOf(orderBy(count, keyOf), keyOf);
 }
 
+/// For each number below `count`, the indices at which `numbers` holds it, ascending. Takes linear time.
+inline Groups groupByNumber(std::size_t count, IndexSpan numbers) {
+    std::vector<std::pair<std::size_t, std::size_t>> entries(numbers.size());
+    for (std::size_t index = 0; index < numbers.size(); ++index) entries[index] = {numbers[index], index};
+    return {count, entries};
+}
+
 /// The indices of `notes` grouped by track.
 template <class Notes>
 Groups groupByTrack(const Notes& notes) {

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "engine/model/grouping.hpp"
-#include "engine/shaping/statistics.hpp"
+#include "engine/model/statistics.hpp"
 
 namespace rilvo {
 namespace {

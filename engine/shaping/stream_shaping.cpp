@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/model/grouping.hpp"
+#include "engine/model/statistics.hpp"
 #include "engine/model/time_base.hpp"
 #include "engine/shaping/phrase_shaping.hpp"
 #include "engine/shaping/smoothing.hpp"
-#include "engine/shaping/statistics.hpp"
 
 namespace rilvo {
 namespace {

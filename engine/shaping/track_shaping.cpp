@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/model/random.hpp"
+#include "engine/model/statistics.hpp"
 #include "engine/shaping/order_repair.hpp"
-#include "engine/shaping/statistics.hpp"
 #include "engine/shaping/stream_shaping.hpp"
 #include "engine/shaping/velocity_meter.hpp"
 

@@ -7,7 +7,7 @@
 #include "engine/model/arithmetic.hpp"
 #include "engine/model/grouping.hpp"
 #include "engine/model/time_base.hpp"
-#include "engine/shaping/statistics.hpp"
+#include "engine/model/statistics.hpp"
 
 namespace rilvo::veltrain {
 namespace {

@@ -2,7 +2,7 @@
 #include <span>
 #include <utility>
 
-#include "engine/shaping/statistics.hpp"
+#include "engine/model/statistics.hpp"
 #include "veltrain/scenarios/families.hpp"
 #include "veltrain/scenarios/notation.hpp"
 

@@ -1,0 +1,71 @@
+// The living paths of the search, and the trail that leads back from them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/model/grouping.hpp"
+#include "engine/quantize/placement.hpp"
+
+namespace rilvo::quantize {
+
+/// A fine place is likely only inside a run of like steps: leaving it by a step of `from` or more has a cost.
+struct Leap {
+    GridPos from = kOpen;
+    double cost = 0.0;
+};
+
+/// The end of one path. It describes the latest event that the path has given a place.
+struct Path {
+    double cost = 0.0;
+    double off = 0.0;             ///< The tracked offset of the playing against the grid, beats.
+    GridPos q = -kOpen;           ///< That event's position,
+    GridPos beat_q = -kOpen;      ///< and the start of its beat.
+    std::size_t ev = kNone;       ///< The event; none at the start.
+    std::size_t pending = kNone;  ///< A grace event that should stay one, because the one before it in its chain did.
+    double first_t = 0.0;         ///< The first start of all that the path has put on `q`.
+    Leap leap;
+    std::uint32_t back = 0;  ///< The path of the beam before that this one continues.
+    bool trip = false;       ///< `q` is read as a triplet position.
+    bool nach = false;       ///< The event trails there as a nachschlag.
+};
+
+/// Keeps its buffers from pass to pass, so that a pass allocates nothing per event or path.
+class Beam {
+public:
+    /// Begins a pass with one path whose offset is `offset`.
+    void reset(double offset);
+
+    /// The paths through the events so far, by position.
+    std::span<const Path> paths() const { return paths_; }
+    const Path& cheapest() const;
+
+    /// Offers a path through the next event, at a position no earlier than any offered so far.
+    void append(const Path& path) { offered_.push_back(path); }
+    /// Offers one at any position; it stands after those offered at the same.
+    void insert(const Path& path);
+    bool anyOffered() const { return !offered_.empty(); }
+
+    /// Replaces the paths by those offered for `event`, without the hopeless ones.
+    void advance(std::size_t event);
+
+    /// The places along the cheapest path.
+    Placement traceBack() const;
+
+private:
+    struct Footprint {
+        GridPos q;
+        std::uint32_t back;
+        bool trip;
+        bool nach;
+    };
+
+    std::vector<Path> paths_;
+    std::vector<Path> offered_;
+    std::vector<Footprint> trail_;  ///< One per path that lived through an event, event after event.
+    Indices trailStarts_;           ///< Per event.
+};
+
+}  // namespace rilvo::quantize

@@ -1,0 +1,145 @@
+#include "engine/quantize/mapping.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/quantize/grace_placement.hpp"
+#include "engine/quantize/params.hpp"
+
+namespace rilvo::quantize {
+namespace {
+
+constexpr GridPos kHalfNote = 2 * kBeat;
+constexpr GridPos kQuarterTriplet = 2 * kEighthTriplet;
+
+/// A double on a pin this close to its head's new start is there already; beats.
+constexpr double kSamePin = 1e-6;
+
+/// An event that the search has given a grid point.
+struct Landing {
+    std::size_t event;
+    Place place;
+    GridPos barPhase;
+    std::string_view grid;
+    double songBeat;
+    bool refused;
+};
+
+/// No selected note of the event was played anywhere near `position`.
+bool tooFar(const Ctx& ctx, std::size_t event, GridPos position) {
+    bool anyMoves = false;
+    for (const std::size_t member : ctx.chords.heads[event]) {
+        const Head& head = ctx.onsets.heads[member];
+        if (!head.selected || (head.pin && head.pin->position == position)) continue;
+        const double beat = beatsOf(position);
+        const double move = std::min(std::abs(head.latestSelected - beat), std::abs(head.earliestSelected - beat));
+        if (move <= kMaxMoveMs * ctx.onsets.mb) return false;
+        anyMoves = true;
+    }
+    return anyMoves;
+}
+
+std::vector<Landing> landingsOf(const Ctx& ctx, const Placement& placement) {
+    const Indices placed = indicesWhere(placement.size(), [&](std::size_t event) { return placement[event].onGrid(); });
+    return mapped(placed, [&](std::size_t event) {
+        const Place& place = placement[event];
+        const GridPos barPhase = ctx.onsets.grid.barPhase(place.q);
+        return Landing{.event = event,
+                       .place = place,
+                       .barPhase = barPhase,
+                       .grid = gridName(barPhase, place.trip),
+                       .songBeat = ctx.onsets.grid.songBeat(place.q),
+                       .refused = tooFar(ctx, event, place.q)};
+    });
+}
+
+/// Triplets that divide a half note in three, up to its last third and with nothing in between, are quarter triplets.
+void markQuarterTriplets(std::span<Landing> landings) {
+    const auto phaseOf = [&](std::size_t index) { return landings[index].barPhase % kHalfNote; };
+    const auto halfNoteOf = [&](std::size_t index) { return landings[index].place.q - phaseOf(index); };
+    const auto fits = [&](std::size_t index) {
+        return landings[index].place.trip ? phaseOf(index) % kQuarterTriplet == 0 : phaseOf(index) == 0;
+    };
+    const auto onLastThird = [&](std::size_t index) { return phaseOf(index) == 2 * kQuarterTriplet; };
+    for (const IndexSpan group : runsOf(allIndices(landings.size()), halfNoteOf)) {
+        if (!std::all_of(group.begin(), group.end(), fits) || std::none_of(group.begin(), group.end(), onLastThird))
+            continue;
+        for (const std::size_t index : group) {
+            if (landings[index].place.trip) landings[index].grid = kQuarterTripletName;
+        }
+    }
+}
+
+/// A refused event stays where it was played, so a neighbour that would move across it is refused as well.
+void refuseCrossings(const Ctx& ctx, std::span<Landing> landings) {
+    const auto isFree = [&](const Landing& landing) { return !ctx.ev[landing.event].pin; };
+    for (std::size_t later = 1; later < landings.size(); ++later) {
+        const Landing& stays = landings[later - 1];
+        Landing& next = landings[later];
+        if (stays.refused && isFree(next) && beatsOf(next.place.q) < ctx.ev[stays.event].last) next.refused = true;
+    }
+    for (std::size_t later = landings.size(); later-- > 1;) {
+        const Landing& stays = landings[later];
+        Landing& previous = landings[later - 1];
+        if (stays.refused && isFree(previous) && beatsOf(previous.place.q) > ctx.ev[stays.event].first)
+            previous.refused = true;
+    }
+}
+
+/// An event on its pin keeps the played start to the last bit, and hands it on to the next events on that grid point.
+template <class Iterator>
+void handOnExactStarts(const Ctx& ctx, Iterator landing, Iterator end) {
+    std::optional<Pin> pin;
+    for (; landing != end; ++landing) {
+        if (ctx.ev[landing->event].pinnedAt(landing->place.q)) pin = ctx.ev[landing->event].pin;
+        if (pin && pin->position == landing->place.q) landing->songBeat = pin->playedStart;
+    }
+}
+
+void snap(const RVCoreNote& note, const Landing& landing, bool alreadyThere, RVCoreInfo& answer) {
+    if (alreadyThere || note.sel) answer.grid = landing.grid;
+    if (!alreadyThere && note.sel) answer.s = landing.songBeat;
+}
+
+/// Snaps every note of the accepted events, and marks those of the events without a place as grace notes.
+void snapNotes(std::span<const RVCoreNote> notes, const Ctx& ctx, std::span<const Landing> landings,
+               std::span<RVCoreInfo> answers) {
+    std::vector<const Landing*> landingOf(ctx.ev.size(), nullptr);
+    for (const Landing& landing : landings) landingOf[landing.event] = &landing;
+    for (std::size_t index = 0; index < notes.size(); ++index) {
+        const NoteLink& link = ctx.onsets.links[index];
+        if (link.head == kNone) continue;
+        const Landing* const landing = landingOf[ctx.chords.ofHead[link.head]];
+        answers[index].grace = landing == nullptr;
+        if (landing == nullptr || landing->refused) continue;
+        const bool isHead = ctx.onsets.heads[link.head].note == index;
+        const bool alreadyThere =
+            isHead ? link.pin == landing->place.q : link.pin && std::abs(notes[index].s - landing->songBeat) < kSamePin;
+        snap(notes[index], *landing, alreadyThere, answers[index]);
+    }
+}
+
+}  // namespace
+
+void assignGroups(const Ctx& ctx, std::span<RVCoreInfo> answers) {
+    for (std::size_t index = 0; index < answers.size(); ++index) {
+        const std::size_t head = ctx.onsets.links[index].head;
+        if (head != kNone) answers[index].group = static_cast<std::int64_t>(ctx.chords.ofHead[head]);
+    }
+}
+
+void applyPlacement(std::span<const RVCoreNote> notes, const Ctx& ctx, const Placement& placement,
+                    std::span<RVCoreInfo> answers) {
+    std::vector<Landing> landings = landingsOf(ctx, placement);
+    markQuarterTriplets(landings);
+    refuseCrossings(ctx, landings);
+    handOnExactStarts(ctx, landings.begin(), landings.end());
+    handOnExactStarts(ctx, landings.rbegin(), landings.rend());
+    snapNotes(notes, ctx, landings, answers);
+    placeGraces(notes, ctx, answers);
+}
+
+}  // namespace rilvo::quantize
