@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdlib>
-#include <initializer_list>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -12,6 +11,10 @@
 #include <fmt/format.h>
 
 #include "cli/control_socket.hpp"
+#include "suites/golden/check.hpp"
+#include "suites/selftests/feeltest.hpp"
+#include "suites/selftests/selftest.hpp"
+#include "suites/selftests/velplantest.hpp"
 
 namespace rilvo::cli {
 namespace {
@@ -38,7 +41,12 @@ struct Command {
     Required required;
 };
 
-constexpr std::initializer_list<Command> kCommands = {};
+constexpr Command kCommands[] = {
+    {"selftest", [](Words) { return suites::selftest(); }},
+    {"feeltest", [](Words) { return suites::feelTest(); }},
+    {"velplantest", [](Words) { return suites::velPlanTest(); }},
+    {"golden", [](Words words) { return suites::runGolden(words[0]); }, {.count = 1, .complaint = "File missing"}},
+};
 
 ExitStatus statusOf(bool succeeded) {
     return succeeded ? ExitStatus::success : ExitStatus::failure;
