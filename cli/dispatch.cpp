@@ -12,6 +12,7 @@
 
 #include "cli/control_socket.hpp"
 #include "suites/golden/check.hpp"
+#include "suites/golden/export.hpp"
 #include "suites/selftests/feeltest.hpp"
 #include "suites/selftests/selftest.hpp"
 #include "suites/selftests/velplantest.hpp"
@@ -46,6 +47,9 @@ constexpr Command kCommands[] = {
     {"feeltest", [](Words) { return suites::feelTest(); }},
     {"velplantest", [](Words) { return suites::velPlanTest(); }},
     {"golden", [](Words words) { return suites::runGolden(words[0]); }, {.count = 1, .complaint = "File missing"}},
+    {"goldenexport",
+     [](Words words) { return suites::goldenExport(words[0], words.subspan(1)); },
+     {.count = 1, .complaint = "Directory missing", .firstIsFolder = true}},
 };
 
 ExitStatus statusOf(bool succeeded) {

@@ -52,6 +52,10 @@ std::optional<std::string_view> JsonValue::text() const {
     return value_->get_ref<const std::string&>();
 }
 
+bool JsonValue::isNumber() const {
+    return value_ != nullptr && value_->is_number();
+}
+
 std::optional<double> JsonValue::number() const {
     if (value_ == nullptr) return std::nullopt;
     if (value_->is_boolean()) return value_->get<bool>() ? 1.0 : 0.0;

@@ -31,6 +31,8 @@ public:
     std::optional<std::vector<JsonValue>> rows() const;
 
     std::optional<std::string_view> text() const;
+    /// False for a boolean.
+    bool isNumber() const;
     /// A number, or a boolean as 1 or 0.
     std::optional<double> number() const;
     /// The whole part of `number`, exact; nothing also when it does not fit 64 bits.

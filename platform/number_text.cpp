@@ -16,9 +16,16 @@ std::optional<double> parseDouble(std::string_view text) {
     return value;
 }
 
+void appendShortestText(std::string& text, double value) {
+    char buffer[sizeof "-1.2345678901234567e-308"];
+    const std::string_view digits(buffer, fmt::format_to(buffer, FMT_COMPILE("{}"), value) - buffer);
+    text += digits;
+    if (digits.find('.') == std::string_view::npos && digits.find('e') == std::string_view::npos) text += ".0";
+}
+
 std::string shortestText(double value) {
-    std::string text = fmt::format(FMT_COMPILE("{}"), value);
-    if (text.find('.') == std::string::npos && text.find('e') == std::string::npos) text += ".0";
+    std::string text;
+    appendShortestText(text, value);
     return text;
 }
 

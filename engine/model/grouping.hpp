@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <span>
@@ -137,6 +139,21 @@ auto mapped(const List& list, Convert convert) {
     converted.reserve(list.size());
     for (const auto& element : list) converted.push_back(convert(element));
     return converted;
+}
+
+/// `make(0)`, `make(1)`, ..., `make(count - 1)`, called in this order.
+template <class Make>
+auto generated(std::int64_t count, Make make) {
+    std::vector<decltype(make(count))> items;
+    items.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t nth = 0; nth < count; ++nth) items.push_back(make(nth));
+    return items;
+}
+
+/// Puts `more` at the end of `list`.
+template <class Item>
+void append(std::vector<Item>& list, std::vector<Item> more) {
+    list.insert(list.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
 }  // namespace rilvo
