@@ -53,9 +53,19 @@ bool ClearAccents::pullApart(std::span<double> shaped) const {
 /// Raises the louder note above the softer one; at the top of the range the softer one makes room.
 void ClearAccents::stepApart(std::span<std::int64_t> velocities) const {
     for (const auto& [louder, softer] : pairs_) {
-        if (velocities[louder] > velocities[softer]) continue;
-        velocities[louder] = std::min(velocities[softer] + 1, kMaxVelocity);
-        velocities[softer] = velocities[louder] - 1;
+        std::int64_t& loud = velocities[louder];
+        std::int64_t& soft = velocities[softer];
+        if (loud > soft) continue;
+        if (loud == kMaxVelocity) {
+            soft = kMaxVelocity - 1;
+        } else if (soft < kMaxVelocity) {
+            loud = soft + 1;
+        } else {
+            // The softer note holds the top and the louder one lies under it: raising the louder one would leave the
+            // range, so the softer one goes below it instead.
+            soft = std::max(loud - 1, kMinVelocity);
+            loud = soft + 1;
+        }
     }
 }
 

@@ -1,0 +1,124 @@
+// The stages of a correction, and how the whole grows with the awkward shapes that a take can have.
+#include "bench/takes.hpp"
+#include "engine/model/grouping.hpp"
+#include "engine/model/midi_bytes.hpp"
+#include "engine/model/smf_reader.hpp"
+#include "engine/model/time_base.hpp"
+#include "engine/quantize/process.hpp"
+#include "engine/shaping/direct.hpp"
+#include "engine/shaping/humanize.hpp"
+#include "engine/shaping/velocity.hpp"
+
+namespace rilvo::bench {
+namespace {
+
+constexpr std::int64_t kStageNotes = 10'000;
+
+/// The notes one after the other, which is as much work to read as the take itself.
+Bytes midiFileOf(const Take& take) {
+    Bytes track;
+    for (const RVNote& note : take.notes) {
+        const auto pitch = static_cast<std::uint8_t>(note.pitch);
+        track.insert(track.end(), {0, midi::kNoteOn, pitch, static_cast<std::uint8_t>(note.vel)});
+        midi::appendVariableLength(track, note.len);
+        track.insert(track.end(), {midi::kNoteOff, pitch, 0});
+    }
+    Bytes file = midi::fileHeader(0, 1, rvPPQ);
+    midi::appendChunk(file, midi::kTrackChunk, track);
+    return file;
+}
+
+Take quantizedTake(std::int64_t noteCount) {
+    Take take = playedTake(noteCount);
+    take.notes = rvComputeDirect(take.notes, take.tempo, take.timesig, {.mode = RVMode::full}).final;
+    return take;
+}
+
+void parseSMF(benchmark::State& state) {
+    const Bytes file = midiFileOf(playedTake(state.range(0)));
+    for ([[maybe_unused]] auto run : state) benchmark::DoNotOptimize(rvParseSMF(file));
+    countNotes(state);
+}
+
+void process(benchmark::State& state) {
+    const Take take = playedTake(state.range(0));
+    for ([[maybe_unused]] auto run : state) {
+        benchmark::DoNotOptimize(rvProcess(take.notes, take.tempo, take.timesig, RVMode::full, {}));
+    }
+    countNotes(state);
+}
+
+void humanize(benchmark::State& state) {
+    const Take take = quantizedTake(state.range(0));
+    const std::vector<RVFeelNote> notes = mapped(take.notes, [](const RVNote& note) {
+        return RVFeelNote{.pitch = note.pitch, .target = note.pos, .played = note.pos, .end = note.pos + note.len};
+    });
+    for ([[maybe_unused]] auto run : state) {
+        benchmark::DoNotOptimize(rvFeelOffsets(notes, take.tempo, take.timesig, 0.7, 0.5, {}));
+    }
+    countNotes(state);
+}
+
+void shapeVelocities(benchmark::State& state) {
+    const Take take = quantizedTake(state.range(0));
+    const std::vector<RVVelNote> notes = mapped(take.notes, [](const RVNote& note) {
+        return RVVelNote{.pitch = note.pitch, .pos = note.pos, .len = note.len, .vel = note.vel};
+    });
+    for ([[maybe_unused]] auto run : state) {
+        benchmark::DoNotOptimize(rvShapeVelocities(notes, take.tempo, take.timesig, 1.0, RVVelParams::trained));
+    }
+    countNotes(state);
+}
+
+BENCHMARK(parseSMF)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(process)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(humanize)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(shapeVelocities)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
+
+Take tempoOnEveryNote(std::int64_t noteCount) {
+    Take take = playedTake(noteCount);
+    const auto changeAt = [](const RVNote& note) {
+        return RVTempo{toBeats(note.pos), 40.0 + static_cast<double>(note.pitch)};
+    };
+    take.tempo = sortedByBeat<RVTempo>(mapped(take.notes, changeAt));
+    return take;
+}
+
+Take signatureInEveryBar(std::int64_t noteCount) {
+    Take take = playedTake(noteCount);
+    while (take.timesig.back().beat < toBeats(take.notes.back().pos)) {
+        const RVTimeSig last = take.timesig.back();
+        take.timesig.push_back(
+            {.beat = last.beat + static_cast<double>(last.num), .num = last.num == 4 ? 3 : 4, .den = 4});
+    }
+    return take;
+}
+
+Take tracksOfEightNotes(std::int64_t noteCount) {
+    Take take = signatureInEveryBar(noteCount);
+    for (std::size_t index = 0; index < take.notes.size(); ++index)
+        take.notes[index].track = static_cast<std::int64_t>(index / 8);
+    return take;
+}
+
+template <Take (*makeTake)(std::int64_t)>
+void correct(benchmark::State& state) {
+    constexpr RVDirectSettings kAllStages{.mode = RVMode::full, .strength = 70, .humanize = 50, .velocity = 50};
+    const Take take = makeTake(state.range(0));
+    for ([[maybe_unused]] auto run : state) {
+        benchmark::DoNotOptimize(rvComputeDirect(take.notes, take.tempo, take.timesig, kAllStages));
+    }
+    countNotes(state);
+}
+
+void fourfoldSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(15'625)->Arg(62'500)->Arg(250'000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(correct<playedTake>)->Apply(fourfoldSizes)->Arg(1'000'000);
+BENCHMARK(correct<tempoOnEveryNote>)->Apply(fourfoldSizes);
+BENCHMARK(correct<signatureInEveryBar>)->Apply(fourfoldSizes);
+BENCHMARK(correct<tracksOfEightNotes>)->Apply(fourfoldSizes);
+
+}  // namespace
+}  // namespace rilvo::bench

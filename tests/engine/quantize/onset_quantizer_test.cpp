@@ -1,0 +1,113 @@
+#include "engine/quantize/onset_quantizer.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include <gmock/gmock.h>
+
+#include "engine/model/grouping.hpp"
+#include "engine/model/random.hpp"
+
+namespace rilvo {
+namespace {
+
+using testing::DoubleEq;
+using testing::ElementsAre;
+
+RVCoreNote note(double start, double end, std::int64_t pitch, bool selected = true) {
+    return {.s = start, .e = end, .p = pitch, .v = 0.7, .sel = selected};
+}
+
+std::vector<double> startsAt(double tempo, const std::vector<RVCoreNote>& notes,
+                             const std::vector<RVTimeSig>& timesig = {}) {
+    return mapped(rvQuantizeOnsetsInfo(notes, tempo, timesig), [](const RVCoreInfo& info) { return info.s; });
+}
+
+TEST(OnsetQuantizer, LeavesATakeOnTheGridBitForBit) {
+    const std::vector<double> starts{4.0, 4.3333333, 4.0 + 2.0 / 3.0, 5.125, 5.75, 6.0000001, 6.0 + 1.0 / 6.0};
+    EXPECT_EQ(startsAt(120, mapped(starts, [](double start) { return note(start, start + 0.1, 60); })), starts);
+}
+
+TEST(OnsetQuantizer, NeverMovesAnUnselectedNoteNorAnyBeforeTheSongStart) {
+    RVRandom random{7};
+    for (int take = 0; take < 200; ++take) {
+        std::vector<RVCoreNote> notes;
+        for (double start = 0.05 * random.unit(); notes.size() < 30; start += 0.4 * square(random.unit())) {
+            const double duration = square(random.unit());
+            const auto pitch = static_cast<std::int64_t>(60 + random.next() % 6);
+            notes.push_back(note(start, start + duration, pitch, random.unit() < 0.6));
+        }
+        const std::vector<double> starts = startsAt(120, notes);
+        for (std::size_t index = 0; index < notes.size(); ++index) {
+            EXPECT_TRUE(notes[index].sel || starts[index] == notes[index].s) << "take " << take << ", note " << index;
+            EXPECT_GE(starts[index], 0.0);
+        }
+    }
+}
+
+TEST(OnsetQuantizer, GroupsChordsAndDoublesAndMarksGraceNotes) {
+    const std::vector<RVCoreNote> notes{
+        note(4.01, 5.0, 60), note(4.03, 5.0, 67), note(4.06, 5.0, 64),  // a loose chord
+        note(5.01, 5.5, 70), note(5.03, 5.5, 70),                       // a bounced key
+        note(5.95, 6.0, 71), note(6.01, 7.0, 72),                       // a grace note
+    };
+    const std::vector<RVCoreInfo> info = rvQuantizeOnsetsInfo(notes, 120, {});
+    EXPECT_THAT(mapped(info, [](const RVCoreInfo& one) { return one.group; }), ElementsAre(0, 0, 0, 1, 1, 2, 3));
+    EXPECT_THAT(indicesWhere(info.size(), [&](std::size_t index) { return info[index].grace; }), ElementsAre(5));
+    EXPECT_THAT(startsAt(120, notes), ElementsAre(4.0, 4.0, 4.0, 5.0, 5.0, testing::DoubleNear(5.94, 1e-9), 6.0));
+}
+
+TEST(OnsetQuantizer, CarriesOnPastValuesThatMakeNoSense) {
+    constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
+    const std::vector<RVCoreNote> notes{note(HUGE_VAL, 1, 60), note(2e7, 2e7, 60), note(0.99, NAN, kHuge),
+                                        note(2.01, -5, 62)};
+    const std::vector<RVTimeSig> timesig{{NAN, 3, 4}, {1e300, 3, 4},  {0, 0, 0},
+                                         {0, -3, 4},  {64, kHuge, 1}, {32, 1, kHuge}};
+    for (const double tempo : {0.0, -20.0, HUGE_VAL, std::nan("")}) {
+        EXPECT_THAT(startsAt(tempo, notes, timesig), ElementsAre(HUGE_VAL, 2e7, 1.0, 2.0)) << tempo;
+    }
+    EXPECT_EQ(rvQuantizeOnsetsInfo(notes, 120, timesig).front().group, -1);
+    EXPECT_TRUE(rvQuantizeOnsetsInfo({}, 120, {}).empty());
+}
+
+TEST(NoteEnds, FollowTheMode) {
+    constexpr RVMode kStarts = RVMode::starts;
+    constexpr RVMode kFull = RVMode::full;
+    const RVCoreNote far = note(50, 51, 40);
+    const struct {
+        const char* name;
+        RVMode mode;
+        double playedEnd;  // of a note of pitch 60, played at 0.03 and moved to 0
+        RVCoreNote next;
+        double nextStart;
+        double end;
+        const char* grid = "1/16";
+        bool legatoKeep = true;
+    } cases[] = {
+        {"keeps its duration", kStarts, 0.53, note(0.6, 1, 62), 0.45, 0.5},
+        {"gives way to its own pitch", kStarts, 0.53, note(0.6, 1, 60), 0.45, 0.45},
+        {"but lasts 10 ms", kStarts, 0.53, note(0.6, 1, 60), 0.01, 0.02},
+        {"keeps an overlap that was played", kStarts, 0.63, note(0.6, 1, 60), 0.45, 0.6},
+        {"joins the next onset", kFull, 0.95, note(1.0, 2, 62), 1.0, 1.0},
+        {"but not another voice's", kFull, 0.88, note(1.0, 2, 40), 1.0, 0.75},
+        {"keeps a meant overlap", kFull, 1.08, note(1.0, 2, 62), 1.0, 1.05},
+        {"unless told not to", kFull, 1.08, note(1.0, 2, 62), 1.0, 1.0, "1/16", false},
+        {"or on its own pitch", kFull, 1.08, note(1.0, 2, 60), 1.0, 1.0},
+        {"stays staccato", kFull, 0.18, far, 50, 0.15},
+        {"rounds down", kFull, 0.33, far, 50, 0.25},
+        {"stays when halfway", kFull, 0.40, far, 50, 0.37},
+        {"rounds up", kFull, 0.43, far, 50, 0.5},
+        {"rounds to triplets", kFull, 0.33, far, 50, 1.0 / 3.0, "1/8T"},
+    };
+    for (auto test : cases) {
+        test.next.sel = false;
+        const std::vector<RVCoreNote> notes{note(0.03, test.playedEnd, 60), test.next};
+        const std::vector<RVCoreInfo> info{{.s = 0.0, .grid = test.grid}, {.s = test.nextStart}};
+        EXPECT_THAT(rvPlanEnds(notes, info, 120, test.mode, {test.legatoKeep}),
+                    ElementsAre(DoubleEq(test.end), test.next.e))
+            << test.name;
+    }
+}
+
+}  // namespace
+}  // namespace rilvo

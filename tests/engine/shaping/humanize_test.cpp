@@ -1,0 +1,88 @@
+#include "engine/shaping/humanize.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <gmock/gmock.h>
+
+#include "engine/model/random.hpp"
+#include "engine/shaping/timing_rules.hpp"
+
+namespace rilvo {
+namespace {
+
+using testing::Each;
+using testing::ElementsAre;
+
+/// Two tracks crowded onto few pitches from tick 0 on, full of unisons, legato and close repeats.
+std::vector<RVFeelNote> crowdedTake(std::uint64_t seed) {
+    RVRandom random{seed};
+    const auto below = [&](std::uint64_t count) { return static_cast<std::int64_t>(random.next() % count); };
+    std::vector<RVFeelNote> notes;
+    for (const std::int64_t track : {0, 1}) {
+        for (Tick target = 0; target < 7680; target += 120 * (1 + below(2))) {
+            const std::int64_t pitch = 60 + below(3);
+            const Tick played = target + below(61) - 30;
+            const Tick length = 120 - 5 * below(2);
+            notes.push_back(
+                {.track = track, .pitch = pitch, .target = target, .played = played, .end = target + length});
+        }
+    }
+    return notes;
+}
+
+/// Names the promise that two notes break when they move by their offsets, if they break one.
+std::string brokenPromise(const RVFeelNote& first, Tick firstOffset, const RVFeelNote& second, Tick secondOffset) {
+    const bool samePitch = first.pitch == second.pitch;
+    const Tick gap = (second.target + secondOffset) - (first.end + firstOffset);
+    if (first.target + firstOffset < 0) return "before tick 0";
+    if (samePitch && first.target == second.target && firstOffset != secondOffset) return "unison split";
+    if (first.track != second.track) return "";
+    if (!samePitch && first.end == second.target && gap > 0) return "legato opened";
+    return samePitch && first.end <= second.target && gap < 0 ? "repeats overlap" : "";
+}
+
+TEST(Humanize, KeepsUnisonsLegatoRepeatsAndTheSongStart) {
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+        const std::vector<RVFeelNote> notes = crowdedTake(seed);
+        const std::vector<Tick> offsets = rvFeelOffsets(notes, {}, {}, 0.5, 1.0, {});
+        EXPECT_EQ(offsets, rvFeelOffsets(notes, {}, {}, 0.5, 1.0, {}));
+        EXPECT_LT(std::count(offsets.begin(), offsets.end(), 0), std::ssize(notes) / 4);
+        for (std::size_t first = 0; first < notes.size(); ++first) {
+            for (std::size_t second = 0; second < notes.size(); ++second) {
+                ASSERT_EQ(brokenPromise(notes[first], offsets[first], notes[second], offsets[second]), "")
+                    << "seed " << seed << ", notes " << first << " and " << second;
+            }
+        }
+    }
+}
+
+TEST(Humanize, KeepsAShareOfThePlayingBelowFullStrength) {
+    const std::vector<RVFeelNote> notes{
+        {0, 60, 1920, 1925, 2000}, {0, 62, 2400, 2395, 2500}, {0, 64, 2880, 4000, 3000}};
+    EXPECT_THAT(rvFeelOffsets(notes, {}, {}, 0.5, 0.0, {}), ElementsAre(3, -3, 432));
+    EXPECT_THAT(rvFeelOffsets(notes, {}, {}, std::nan(""), -1.0, {}), ElementsAre(5, -5, 432));
+    EXPECT_THAT(rvFeelOffsets(notes, {}, {}, 1.7, 0.0, {}), Each(0));
+}
+
+TEST(Humanize, LeavesThePhraseStartOnTheGridUnlessEarlierNotesLeadToIt) {
+    const std::vector<RVFeelNote> notes{{0, 60, 2160, 2160, 2300}};
+    EXPECT_THAT(rvFeelOffsets(notes, {}, {}, 1.0, 1.0, {{0, 1680}}), ElementsAre(0));
+    EXPECT_THAT(rvFeelOffsets(notes, {}, {}, 1.0, 1.0, {{0, 1681}}), ElementsAre(testing::Ne(0)));
+
+    const std::vector<RVNote> take{
+        {0, 1700, 60, 80, false, 0}, {2160, 900, 64, 80, false, 0}, {0, 99, 60, 80, false, 5}};
+    EXPECT_EQ(rvEarlierEnds(take, notes), (RVEarlierEnds{{0, 1700}}));
+}
+
+TEST(Settle, ResetsBothSidesOfABrokenRuleAndWhatThatBreaksInTurn) {
+    const std::vector<NodeNote> line{
+        {0, 60, 0, 100, 0}, {0, 62, 100, 200, 1}, {0, 64, 200, 300, 2}, {0, 65, 900, 999, 3}};
+    std::vector<Tick> offsets{-2, -5, 5, 7};
+    EXPECT_THAT(rvSettle(offsets, findTimingRules(line, {-9, -9, -9, -9}, 7)), ElementsAre(true, true, true, false));
+    EXPECT_THAT(offsets, ElementsAre(0, 0, 0, 7));
+}
+
+}  // namespace
+}  // namespace rilvo

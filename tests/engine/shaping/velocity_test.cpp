@@ -1,0 +1,128 @@
+#include "engine/shaping/velocity.hpp"
+
+#include <array>
+#include <cmath>
+
+#include <gmock/gmock.h>
+
+#include "engine/model/grouping.hpp"
+#include "engine/model/random.hpp"
+#include "engine/shaping/order_repair.hpp"
+#include "engine/shaping/smoothing.hpp"
+#include "engine/shaping/velocity_meter.hpp"
+
+namespace rilvo {
+namespace {
+
+using testing::AllOf;
+using testing::Each;
+using testing::ElementsAre;
+using testing::Ge;
+using testing::Le;
+
+std::vector<std::int64_t> shaped(const std::vector<RVVelNote>& notes, double amount = 1.0) {
+    return rvShapeVelocities(notes, {}, {}, amount, RVVelParams::trained);
+}
+
+/// Eighth notes on one pitch.
+std::vector<RVVelNote> repeatedNote(const std::vector<std::int64_t>& velocities) {
+    return mapped(allIndices(velocities.size()), [&](std::size_t index) {
+        return RVVelNote{.pitch = 60, .pos = 240 * static_cast<Tick>(index), .len = 200, .vel = velocities[index]};
+    });
+}
+
+TEST(VelocityShaping, ChangesNothingAtAmountZeroOrOnAVeryShortTrack) {
+    for (const double amount : {0.0, -1.0, std::nan("")}) {
+        EXPECT_THAT(shaped(repeatedNote({0, 50, 200, 70}), amount), ElementsAre(1, 50, 127, 70));
+    }
+    EXPECT_THAT(shaped(repeatedNote({30, 100})), ElementsAre(30, 100));
+}
+
+TEST(VelocityShaping, GivesADrawnInPartItsMetre) {
+    const std::vector<std::int64_t> velocities = shaped(repeatedNote(std::vector<std::int64_t>(64, 90)));
+    std::array<std::int64_t, 8> byPlace{};
+    for (std::size_t index = 0; index < velocities.size(); ++index) byPlace[index % 8] += velocities[index];
+    EXPECT_GT(byPlace[0], byPlace[4]);
+    EXPECT_GT(byPlace[4], byPlace[2]);
+    EXPECT_GT(byPlace[2], byPlace[1]);
+}
+
+TEST(VelocityShaping, KeepsClearAccentsInTheirOrder) {
+    RVRandom random{11};
+    for (int take = 0; take < 100; ++take) {
+        std::vector<std::int64_t> played(40);
+        for (std::int64_t& velocity : played) velocity = 127 - static_cast<std::int64_t>(random.next() % 24);
+        const std::vector<std::int64_t> velocities = shaped(repeatedNote(played));
+        ASSERT_THAT(velocities, Each(AllOf(Ge(1), Le(127))));
+        for (std::size_t next = 1; next < played.size(); ++next) {
+            const std::int64_t difference = played[next] - played[next - 1];
+            if (std::abs(difference) < 8) continue;
+            EXPECT_GT(difference * (velocities[next] - velocities[next - 1]), 0)
+                << "take " << take << ", note " << next;
+        }
+    }
+}
+
+TEST(VelocityShaping, RepairsOrderWithinTheRangeAlsoAtItsTop) {
+    // Far out of range, so that the order is right before rounding and lost by the clamp.
+    const std::vector<double> played{120, 100, 80};
+    ClearAccents accents(played);
+    accents.findAmong(allIndices(3));
+    EXPECT_THAT(accents.keepIn({150, 140, 130}), ElementsAre(127, 126, 125));
+}
+
+TEST(VelocityRoles, FindTheMelodyAboveItsAccompanimentAndItsPhrases) {
+    const std::vector<RVVelNote> notes{
+        {0, 48, 0, 900},    {0, 72, 10, 900},    // struck together
+        {0, 67, 240, 200},                       // under the held note
+        {0, 74, 960, 400},  {0, 50, 1440, 200},  // the bass alone
+        {0, 76, 1920, 400},                      // after a rest
+        {1, 30, 5000, 100},                      // a track of its own
+    };
+    const std::vector<RVVelRole> roles = rvVelocityRoles(notes, {}, {});
+    EXPECT_THAT(indicesWhere(roles.size(), [&](std::size_t index) { return roles[index].lead; }),
+                ElementsAre(1, 3, 5, 6));
+    EXPECT_THAT(mapped(roles, [](const RVVelRole& role) { return role.phrase; }), ElementsAre(0, 0, 0, 0, 0, 1, 0));
+}
+
+TEST(VelocityMeter, RanksThePlacesOfABar) {
+    const struct {
+        RVTimeSig signature;
+        Tick inBar;
+        MetricLevel level;
+    } cases[] = {
+        {{0, 4, 4}, 1919, MetricLevel::downbeat}, {{0, 4, 4}, 975, MetricLevel::midBar},
+        {{0, 4, 4}, 460, MetricLevel::beat},      {{0, 4, 4}, 459, MetricLevel::offGrid},
+        {{0, 4, 4}, 260, MetricLevel::halfBeat},  {{0, 4, 4}, 140, MetricLevel::quarterBeat},
+        {{0, 4, 4}, 141, MetricLevel::triplet},   {{0, 6, 8}, 720, MetricLevel::beat},
+        {{0, 6, 8}, 480, MetricLevel::halfBeat},  {{0, 6, 8}, 160, MetricLevel::offGrid},
+        {{0, 12, 8}, 1440, MetricLevel::midBar},  {{0, 0, 0}, 960, MetricLevel::halfBeat},
+    };
+    for (const auto& test : cases) {
+        const RVVMeter meter = rvvMeter(SignatureMap({&test.signature, 1}), test.inBar);
+        EXPECT_EQ(rvvLevel(test.inBar, meter), test.level) << test.signature.num << " at " << test.inBar;
+    }
+}
+
+TEST(Smoothing, GivesTheBitsOfTheDirectSum) {
+    RVRandom random{5};
+    std::vector<double> times{0.0};
+    while (times.size() < 400) times.push_back(times.back() + toBeats(static_cast<Tick>(random.next() % 5 * 80)));
+    const std::vector<double> values = mapped(times, [&](double) { return 127 * random.unit(); });
+    const std::vector<double> direct = mapped(times, [&](double time) {
+        double weights = 0.0;
+        double sum = 0.0;
+        for (std::size_t other = 0; other < times.size(); ++other) {
+            if (std::abs(times[other] - time) > 4.5) continue;
+            const double weight = std::exp(-0.5 * square((times[other] - time) / 1.5));
+            weights += weight;
+            sum += weight * values[other];
+        }
+        return sum / weights;
+    });
+    GaussianKernel kernel(1.5);
+    EXPECT_EQ(rvvSmooth(times, values, kernel), direct);
+}
+
+}  // namespace
+}  // namespace rilvo
