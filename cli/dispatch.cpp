@@ -16,6 +16,7 @@
 #include "suites/selftests/feeltest.hpp"
 #include "suites/selftests/selftest.hpp"
 #include "suites/selftests/velplantest.hpp"
+#include "veltrain/veltest.hpp"
 
 namespace rilvo::cli {
 namespace {
@@ -46,6 +47,7 @@ constexpr Command kCommands[] = {
     {"selftest", [](Words) { return suites::selftest(); }},
     {"feeltest", [](Words) { return suites::feelTest(); }},
     {"velplantest", [](Words) { return suites::velPlanTest(); }},
+    {"veltest", [](Words words) { return veltrain::velocityTest(words); }},
     {"golden", [](Words words) { return suites::runGolden(words[0]); }, {.count = 1, .complaint = "File missing"}},
     {"goldenexport",
      [](Words words) { return suites::goldenExport(words[0], words.subspan(1)); },
