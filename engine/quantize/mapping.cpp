@@ -99,27 +99,29 @@ void handOnExactStarts(const Ctx& ctx, Iterator landing, Iterator end) {
     }
 }
 
-void snap(const RVCoreNote& note, const Landing& landing, bool alreadyThere, RVCoreInfo& answer) {
-    if (alreadyThere || note.sel) answer.grid = landing.grid;
-    if (!alreadyThere && note.sel) answer.s = landing.songBeat;
-}
-
-/// Snaps every note of the accepted events, and marks those of the events without a place as grace notes.
+/// Snaps every note of the accepted events, and marks those of the events without a place as grace notes. A double
+/// follows its head: it takes the head's grid name, which an unselected head off its pin does not have.
 void snapNotes(std::span<const RVCoreNote> notes, const Ctx& ctx, std::span<const Landing> landings,
                std::span<RVCoreInfo> answers) {
     std::vector<const Landing*> landingOf(ctx.ev.size(), nullptr);
     for (const Landing& landing : landings) landingOf[landing.event] = &landing;
-    for (std::size_t index = 0; index < notes.size(); ++index) {
-        const NoteLink& link = ctx.onsets.links[index];
-        if (link.head == kNone) continue;
-        const Landing* const landing = landingOf[ctx.chords.ofHead[link.head]];
-        answers[index].grace = landing == nullptr;
-        if (landing == nullptr || landing->refused) continue;
-        const bool isHead = ctx.onsets.heads[link.head].note == index;
-        const bool alreadyThere =
-            isHead ? link.pin == landing->place.q : link.pin && std::abs(notes[index].s - landing->songBeat) < kSamePin;
-        snap(notes[index], *landing, alreadyThere, answers[index]);
-    }
+    const auto snapEach = [&](bool heads) {
+        for (std::size_t index = 0; index < notes.size(); ++index) {
+            const NoteLink& link = ctx.onsets.links[index];
+            if (link.head == kNone) continue;
+            const std::size_t headNote = ctx.onsets.heads[link.head].note;
+            if ((headNote == index) != heads) continue;
+            const Landing* const landing = landingOf[ctx.chords.ofHead[link.head]];
+            answers[index].grace = landing == nullptr;
+            if (landing == nullptr || landing->refused) continue;
+            const bool alreadyThere = heads ? link.pin == landing->place.q
+                                            : link.pin && std::abs(notes[index].s - landing->songBeat) < kSamePin;
+            if (alreadyThere || notes[index].sel) answers[index].grid = heads ? landing->grid : answers[headNote].grid;
+            if (!alreadyThere && notes[index].sel) answers[index].s = landing->songBeat;
+        }
+    };
+    snapEach(true);
+    snapEach(false);
 }
 
 }  // namespace

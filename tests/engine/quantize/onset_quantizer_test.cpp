@@ -57,6 +57,24 @@ TEST(OnsetQuantizer, GroupsChordsAndDoublesAndMarksGraceNotes) {
     EXPECT_THAT(startsAt(120, notes), ElementsAre(4.0, 4.0, 4.0, 5.0, 5.0, testing::DoubleNear(5.94, 1e-9), 6.0));
 }
 
+TEST(OnsetQuantizer, MovesASelectedDoubleWithItsHeadAndGivesItTheHeadsGridName) {
+    const auto answer = [](bool headSelected) {
+        // The shorter of two struck keys heads the pair.
+        const std::vector<RVCoreNote> notes{note(0, 0.5, 60), note(1, 1.5, 62), note(2.03, 2.2, 64, headSelected),
+                                            note(2.03, 2.4, 64), note(3, 3.5, 65)};
+        return rvQuantizeOnsetsInfo(notes, 120, {});
+    };
+    const std::vector<RVCoreInfo> underUnselected = answer(false);
+    EXPECT_EQ(underUnselected[2].s, 2.03);
+    EXPECT_EQ(underUnselected[3].s, 2.0);
+    EXPECT_EQ(underUnselected[3].group, underUnselected[2].group);
+    EXPECT_THAT(mapped(underUnselected, [](const RVCoreInfo& info) { return info.grid; }),
+                ElementsAre("1/4", "1/4", "", "", "1/4"));
+    const std::vector<RVCoreInfo> underSelected = answer(true);
+    EXPECT_EQ(underSelected[2].s, 2.0);
+    EXPECT_EQ(underSelected[3].grid, "1/4");
+}
+
 TEST(OnsetQuantizer, CarriesOnPastValuesThatMakeNoSense) {
     constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
     const std::vector<RVCoreNote> notes{note(HUGE_VAL, 1, 60), note(2e7, 2e7, 60), note(0.99, NAN, kHuge),
