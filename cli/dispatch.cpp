@@ -11,6 +11,8 @@
 #include <fmt/format.h>
 
 #include "cli/control_socket.hpp"
+#include "cli/enginecalc.hpp"
+#include "cli/xmlbench.hpp"
 #include "suites/golden/check.hpp"
 #include "suites/golden/export.hpp"
 #include "suites/selftests/feeltest.hpp"
@@ -46,12 +48,16 @@ struct Command {
 constexpr Command kCommands[] = {
     {"selftest", [](Words) { return suites::selftest(); }},
     {"feeltest", [](Words) { return suites::feelTest(); }},
+    {"xmlbench", xmlBench},
     {"velplantest", [](Words) { return suites::velPlanTest(); }},
     {"veltest", [](Words words) { return veltrain::velocityTest(words); }},
     {"golden", [](Words words) { return suites::runGolden(words[0]); }, {.count = 1, .complaint = "File missing"}},
     {"goldenexport",
      [](Words words) { return suites::goldenExport(words[0], words.subspan(1)); },
      {.count = 1, .complaint = "Directory missing", .firstIsFolder = true}},
+    {"enginecalc",
+     [](Words words) { return engineCalc(words[0], words[1]); },
+     {.count = 2, .complaint = "Usage: zorez enginecalc <in.json> <out.json>"}},
 };
 
 ExitStatus statusOf(bool succeeded) {
