@@ -22,9 +22,8 @@ bool inUnison(const RVFeelNote& note, const RVFeelNote& other);
 /// The name of the rule, each time that `offsets` (one per note) break one, note by note:
 ///
 /// - "tick 0": a note starts before the song.
-/// - "bar line floor", "first onset floor": a note on a bar line of `meter`, or one that opens its track, comes early
-/// by
-///   more than its `keptTiming`.
+/// - "bar line floor", "first onset floor": a note on a bar line of `meter`, or one that opens its track, comes
+///   earlier than both its target and its `keptTiming`.
 /// - "unison split": notes in unison move differently. Reported from both notes.
 /// - "same-pitch overlap": a note runs into a later one of its pitch and track.
 /// - "legato gap": a note moves later than the one whose line it continues.

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -5,6 +6,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "platform/files.hpp"
 #include "tests/support/sandbox.hpp"
 
 namespace rilvo::cli {
@@ -35,6 +37,23 @@ TEST(GoldenCheck, PassesTheExample) {
     const Finished run = test::Sandbox().zorez({"golden", test::sourcePath("examples/golden.json")});
     EXPECT_EQ(run.output, "Comparison: 2 cases, 12 notes, mismatches 0, step count mismatches 0\n");
     EXPECT_EQ(run.status, 0);
+}
+
+TEST(GoldenCheck, NoticesAHandEditedTargetAndStepCountInTheExample) {
+    std::string text = platform::readText(test::sourcePath("examples/golden.json")).value_or("");
+    const auto edit = [&](std::string_view from, std::string_view to, std::size_t after = 0) {
+        const std::size_t at = text.find(from, after);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    edit("[3, 2640, 210]", "[3, 2640, 211]");
+    edit(R"("steps": 1)", R"("steps": 2)", text.find("legato waltz"));
+    const Finished run = checkText(text);
+    EXPECT_EQ(run.output,
+              "MISMATCH case 0: 6 expected / 6 actual\n"
+              "   expected [3, 2640, 211] got [3, 2640, 210]\n"
+              "Comparison: 2 cases, 12 notes, mismatches 1, step count mismatches 1\n");
+    EXPECT_EQ(run.status, 1);
 }
 
 TEST(GoldenCheck, ShowsTheFirstWrongTargetOfACase) {

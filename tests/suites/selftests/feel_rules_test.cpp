@@ -39,6 +39,7 @@ TEST(FeelRules, CatchEachBrokenRuleAndNothingShortOfIt) {
         {"a unison pulled apart", {first, {1, 60, 480, 480, 900}}, {4, 5}, {"unison split", "unison split"}},
         {"a repeat just reached", {first, {0, 60, 610, 610, 700}}, {6, -4}, {}},
         {"a repeat run into", {first, {0, 60, 610, 610, 700}}, {6, -5}, {"same-pitch overlap"}},
+        {"a repeat from the very end, run into", {first, {0, 60, 600, 600, 700}}, {6, 5}, {"same-pitch overlap"}},
         {"a repeat on another track", {first, {1, 60, 600, 600, 700}}, {6, 0}, {}},
         {"an overlap that was there before", {first, {0, 60, 599, 599, 700}}, {6, 0}, {}},
         {"a legato line pushed together", {first, {0, 62, 600, 600, 700}}, {3, 2}, {}},
