@@ -74,6 +74,13 @@ TEST(SmfReader, RescalesNotesAndSortsChangesByBeat) {
                 ElementsAre(RVTimeSig{0, 6, 8}, RVTimeSig{0, 4, std::int64_t{1} << 62}, RVTimeSig{0, 4, 0}));
 }
 
+/// A header that says it is 8 bytes long and is: track chunks still begin at byte 14.
+Bytes withLongerHeader(Bytes file) {
+    file.at(7) = 8;
+    file.insert(file.begin() + 14, {0, 0});
+    return file;
+}
+
 Bytes noteEndingAt(std::int64_t tick) {
     Bytes track{0, 0x90, 60, 100};
     midi::appendVariableLength(track, tick);
@@ -95,6 +102,7 @@ TEST(SmfReader, NamesWhatIsWrongWithADamagedFile) {
         {"division 0", fileOf({}, 0), kNotMidi},
         {"frames as division", fileOf({}, 0xE728), kNotMidi},
         {"unknown chunk", withByte(sound, 17, 'X'), kNotMidi},
+        {"header of 8 bytes", withLongerHeader(sound), kNotMidi},
         {"data without a status", fileOf({{0, 60, 100}}), kNotMidi},
         {"a track too few", withByte(sound, 11, 2), kTruncated},
         {"a chunk that claims gigabytes", withByte(sound, 18, 0xFF), kTruncated},
