@@ -29,10 +29,12 @@ std::string_view wordAt(platform::Words words, std::size_t index) {
     return index < words.size() ? words[index] : std::string_view{};
 }
 
-/// A number whose whole part cannot be reported, such as nan or 1e300, counts as none.
+/// The amount word as a percentage: a decimal number whose whole part can be reported. Anything else, such as nan,
+/// 1e300 or a hexadecimal number, counts as no amount.
 double percentFrom(std::string_view word) {
     constexpr double kLargestWhole = 9e18;
-    const std::optional<double> percent = platform::parseDouble(word);
+    const bool decimal = word.find_first_of("xX") == std::string_view::npos;
+    const std::optional<double> percent = decimal ? platform::parseDouble(word) : std::nullopt;
     return percent && std::abs(*percent) <= kLargestWhole ? *percent : kDefaultPercent;
 }
 
