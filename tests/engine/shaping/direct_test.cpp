@@ -33,12 +33,38 @@ TEST(Direct, TellsTheMusicianWhatHappened) {
     for (const auto& test : cases) EXPECT_EQ(rvComputeDirect(test.notes, {}, {}, test.settings).message, test.message);
 }
 
+TEST(Direct, LeavesATakeWithoutSelectionAsItIs) {
+    std::vector<RVNote> notes = test::perform(test::melody({240, 120, 120, 480}, 2), {.spread = 20}, 4);
+    for (RVNote& unselected : notes) unselected.sel = false;
+    const RVDirectResult result = rvComputeDirect(notes, {}, {}, kEverything);
+    EXPECT_EQ(result.final, notes);
+    EXPECT_EQ(result.selected, 0);
+    EXPECT_EQ(result.moved, 0);
+    EXPECT_EQ(result.grids, "");
+    EXPECT_EQ(result.message, "No notes selected.");
+}
+
+TEST(Direct, CountsANoteMovedWhenOnlyItsVelocityChanged) {
+    // On the grid and entered at one velocity: only the velocity model has anything to do.
+    const std::vector<RVNote> entered = test::melody({240, 240, 480}, 4);
+    const RVDirectResult result = rvComputeDirect(entered, {}, {}, {.velocity = 100});
+    EXPECT_EQ(test::startsOf(result.final), test::startsOf(entered));
+    const auto louderOrSofter =
+        std::count_if(result.final.begin(), result.final.end(), [](const RVNote& note) { return note.vel != 80; });
+    ASSERT_GT(louderOrSofter, 0);
+    EXPECT_EQ(result.moved, louderOrSofter);
+    EXPECT_EQ(result.message, std::to_string(louderOrSofter) + " of 12 notes · starts · velocity 100% · 1/4 + 1/8");
+}
+
 TEST(Direct, TouchesOnlyTheSelectionAndShapesVelocitiesOnTheGrid) {
     std::vector<RVNote> notes = test::perform(test::melody({240, 120, 120, 480}, 8), {}, 1);
     for (std::size_t index = 0; index < notes.size(); ++index) notes[index].sel = index % 3 != 0;
     const RVDirectResult humanized = rvComputeDirect(notes, {}, {}, kEverything);
     const RVDirectResult exact = rvComputeDirect(notes, {}, {}, {.mode = RVMode::full, .velocity = 50});
     EXPECT_NE(test::startsOf(humanized.final), test::startsOf(exact.final));
+    const RVDirectResult again = rvComputeDirect(notes, {}, {}, kEverything);
+    EXPECT_EQ(again.final, humanized.final);
+    EXPECT_EQ(again.message, humanized.message);
     for (std::size_t index = 0; index < notes.size(); ++index) {
         EXPECT_EQ(humanized.final[index].vel, exact.final[index].vel);
         EXPECT_TRUE(notes[index].sel || humanized.final[index] == notes[index]) << index;

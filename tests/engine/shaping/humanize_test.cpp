@@ -44,15 +44,24 @@ std::string brokenPromise(const RVFeelNote& first, Tick firstOffset, const RVFee
 }
 
 TEST(Humanize, KeepsUnisonsLegatoRepeatsAndTheSongStart) {
-    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
-        const std::vector<RVFeelNote> notes = crowdedTake(seed);
-        const std::vector<Tick> offsets = rvFeelOffsets(notes, {}, {}, 0.5, 1.0, {});
-        EXPECT_EQ(offsets, rvFeelOffsets(notes, {}, {}, 0.5, 1.0, {}));
-        EXPECT_LT(std::count(offsets.begin(), offsets.end(), 0), std::ssize(notes) / 4);
-        for (std::size_t first = 0; first < notes.size(); ++first) {
-            for (std::size_t second = 0; second < notes.size(); ++second) {
-                ASSERT_EQ(brokenPromise(notes[first], offsets[first], notes[second], offsets[second]), "")
-                    << "seed " << seed << ", notes " << first << " and " << second;
+    const struct {
+        std::vector<RVTimeSig> timesig;
+        bool sensible;  ///< Signatures that measure nothing sensible still keep the promises, if with little sway.
+    } metres[] = {
+        {{}, true}, {{{2, 6, 8}}, true}, {{{0, 0, 0}}, false}, {{{0, -3, -4}}, false}, {{{0, 4, 4000}}, false}};
+    for (const auto& metre : metres) {
+        for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+            const std::vector<RVFeelNote> notes = crowdedTake(seed);
+            const std::vector<Tick> offsets = rvFeelOffsets(notes, {}, metre.timesig, 0.5, 1.0, {});
+            EXPECT_EQ(offsets, rvFeelOffsets(notes, {}, metre.timesig, 0.5, 1.0, {}));
+            if (metre.sensible) {
+                EXPECT_LT(std::count(offsets.begin(), offsets.end(), 0), std::ssize(notes) / 4);
+            }
+            for (std::size_t first = 0; first < notes.size(); ++first) {
+                for (std::size_t second = 0; second < notes.size(); ++second) {
+                    ASSERT_EQ(brokenPromise(notes[first], offsets[first], notes[second], offsets[second]), "")
+                        << "seed " << seed << ", notes " << first << " and " << second;
+                }
             }
         }
     }
@@ -63,7 +72,11 @@ TEST(Humanize, KeepsAShareOfThePlayingBelowFullStrength) {
         {0, 60, 1920, 1925, 2000}, {0, 62, 2400, 2395, 2500}, {0, 64, 2880, 4000, 3000}};
     EXPECT_THAT(rvFeelOffsets(notes, {}, {}, 0.5, 0.0, {}), ElementsAre(3, -3, 432));
     EXPECT_THAT(rvFeelOffsets(notes, {}, {}, std::nan(""), -1.0, {}), ElementsAre(5, -5, 432));
-    EXPECT_THAT(rvFeelOffsets(notes, {}, {}, 1.7, 0.0, {}), Each(0));
+    for (const auto& [strength, humanize] : {std::pair{1.0, 0.0}, {1.7, 0.0}, {1.0, -0.3}, {1.0, std::nan("")}}) {
+        const RVFeelResult still = rvFeelOffsetsDetailed(crowdedTake(3), {}, {}, strength, humanize, {});
+        EXPECT_THAT(still.offsets, Each(0)) << strength << ", " << humanize;
+        EXPECT_EQ(still.settled, 0);
+    }
 }
 
 TEST(Humanize, LeavesThePhraseStartOnTheGridUnlessEarlierNotesLeadToIt) {

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <set>
+#include <string_view>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -63,12 +66,102 @@ TEST(VelocityShaping, KeepsClearAccentsInTheirOrder) {
     }
 }
 
+/// A melody over block chords on two tracks, played with wild velocities: every kind of order pair, and a life
+/// jitter on the second track, whose velocities are all one.
+std::vector<RVVelNote> chordsAndMelody(std::uint64_t seed) {
+    RVRandom random{seed};
+    const auto velocity = [&] { return 30 + static_cast<std::int64_t>(random.next() % 98); };
+    std::vector<RVVelNote> notes;
+    for (Tick beat = 0; beat < 32 * rvPPQ; beat += rvPPQ) {
+        for (const std::int64_t pitch : {64, 55, 48}) {
+            const std::int64_t played = velocity();
+            notes.push_back({.track = 0, .pitch = pitch, .pos = beat, .len = 400, .vel = played});
+        }
+        const auto step = static_cast<std::int64_t>(random.next() % 5);
+        notes.push_back({.track = 1, .pitch = 72 + step, .pos = beat + 240, .len = 200, .vel = 100});
+    }
+    return notes;
+}
+
+TEST(VelocityShaping, KeepsClearlyDifferentChordNotesAndTopNotesInTheirOrder) {
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        const std::vector<RVVelNote> notes = chordsAndMelody(seed);
+        const std::vector<std::int64_t> velocities = shaped(notes);
+        ASSERT_THAT(velocities, Each(AllOf(Ge(1), Le(127))));
+        const auto keepsOrder = [&](std::size_t first, std::size_t second) {
+            const std::int64_t difference = notes[first].vel - notes[second].vel;
+            return std::abs(difference) < 8 || difference * (velocities[first] - velocities[second]) > 0;
+        };
+        for (std::size_t chord = 0; chord + 4 <= notes.size(); chord += 4) {
+            EXPECT_TRUE(keepsOrder(chord, chord + 1)) << "seed " << seed << ", chord at " << notes[chord].pos;
+            EXPECT_TRUE(keepsOrder(chord + 1, chord + 2)) << "seed " << seed << ", chord at " << notes[chord].pos;
+            if (chord >= 4) {
+                EXPECT_TRUE(keepsOrder(chord - 4, chord)) << "seed " << seed << ", top at " << notes[chord].pos;
+            }
+        }
+    }
+}
+
+TEST(VelocityShaping, GivesEqualTakesEqualVelocitiesOnAnyThreadInAnyArrangement) {
+    const std::vector<RVVelNote> notes = chordsAndMelody(7);
+    const std::vector<RVTempo> tempo{{0, 100}, {16, 130}, {8, 90}};
+    const std::vector<RVTimeSig> timesig{{12, 6, 8}, {0, 4, 4}, {24, 3, 4}};
+    const std::vector<std::int64_t> velocities = rvShapeVelocities(notes, tempo, timesig, 0.8, RVVelParams::trained);
+    EXPECT_NE(velocities, mapped(notes, [](const RVVelNote& note) { return note.vel; }));
+
+    // The tracks interleaved otherwise, each still in its own order, and the changes listed in another order.
+    const Indices trackTwoFirst = orderBy(notes.size(), [&](std::size_t index) { return -notes[index].track; });
+    const std::vector<RVVelNote> rearranged = mapped(trackTwoFirst, [&](std::size_t index) { return notes[index]; });
+    const std::vector<RVTempo> tempoSorted{tempo[0], tempo[2], tempo[1]};
+    const std::vector<RVTimeSig> timesigSorted{timesig[1], timesig[0], timesig[2]};
+    const std::vector<std::int64_t> again =
+        rvShapeVelocities(rearranged, tempoSorted, timesigSorted, 0.8, RVVelParams::trained);
+    for (std::size_t place = 0; place < trackTwoFirst.size(); ++place) {
+        EXPECT_EQ(again[place], velocities[trackTwoFirst[place]]) << "note " << trackTwoFirst[place];
+    }
+
+    // Training shapes from several threads at once.
+    std::vector<std::vector<std::int64_t>> answers(4);
+    std::vector<std::thread> threads;
+    for (std::vector<std::int64_t>& answer : answers) {
+        threads.emplace_back([&] {
+            for (int run = 0; run < 50; ++run)
+                answer = rvShapeVelocities(notes, tempo, timesig, 0.8, RVVelParams::trained);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_THAT(answers, Each(velocities));
+}
+
 TEST(VelocityShaping, RepairsOrderWithinTheRangeAlsoAtItsTop) {
     // Far out of range, so that the order is right before rounding and lost by the clamp.
     const std::vector<double> played{120, 100, 80};
     ClearAccents accents(played);
     accents.findAmong(allIndices(3));
     EXPECT_THAT(accents.keepIn({150, 140, 130}), ElementsAre(127, 126, 125));
+}
+
+TEST(VelocityParams, ListsEveryParameterOnceByNameInDeclarationOrder) {
+    const RVVelParams defaults;
+    EXPECT_THAT(
+        mapped(rvVelParamFields, [&](const RVVelParamField& field) { return defaults.*field.member; }),
+        ElementsAre(0.6, 0.45, 0.25, 0.1, 0.05, 0.15, 8.0, 0.7, 0.3, 2.0, 1.1, 4.0, 0.5, 1.5, 1.1, 0.5, 0.85, 0.4, 6.0,
+                    0.4, 2.0, 5.0, 1.5, 1.0, 5.0, 0.2, 1.5, 3.0, 1.5, 1.0, 0.5, 10.0, 1.3, 6.0, 0.5, 12.0, 1.2));
+    std::set<std::string_view> names;
+    std::vector<std::string_view> alike;
+    for (const RVVelParamField& field : rvVelParamFields) {
+        names.insert(field.name);
+        // Changing one parameter by its row changes that parameter and no other.
+        RVVelParams changed = defaults;
+        changed.*field.member += 1.0;
+        const auto differing =
+            std::count_if(rvVelParamFields.begin(), rvVelParamFields.end(),
+                          [&](const RVVelParamField& row) { return changed.*row.member != defaults.*row.member; });
+        EXPECT_EQ(differing, 1) << field.name;
+        if (RVVelParams::trained.*field.member == defaults.*field.member) alike.push_back(field.name);
+    }
+    EXPECT_EQ(names.size(), rvVelParamFields.size());
+    EXPECT_THAT(alike, ElementsAre("wFine", "trendWidth", "cap", "life"));
 }
 
 TEST(VelocityRoles, FindTheMelodyAboveItsAccompanimentAndItsPhrases) {
@@ -91,12 +184,14 @@ TEST(VelocityMeter, RanksThePlacesOfABar) {
         Tick inBar;
         MetricLevel level;
     } cases[] = {
-        {{0, 4, 4}, 1919, MetricLevel::downbeat}, {{0, 4, 4}, 975, MetricLevel::midBar},
-        {{0, 4, 4}, 460, MetricLevel::beat},      {{0, 4, 4}, 459, MetricLevel::offGrid},
-        {{0, 4, 4}, 260, MetricLevel::halfBeat},  {{0, 4, 4}, 140, MetricLevel::quarterBeat},
-        {{0, 4, 4}, 141, MetricLevel::triplet},   {{0, 6, 8}, 720, MetricLevel::beat},
-        {{0, 6, 8}, 480, MetricLevel::halfBeat},  {{0, 6, 8}, 160, MetricLevel::offGrid},
-        {{0, 12, 8}, 1440, MetricLevel::midBar},  {{0, 0, 0}, 960, MetricLevel::halfBeat},
+        {{0, 4, 4}, 1919, MetricLevel::downbeat},  {{0, 4, 4}, 975, MetricLevel::midBar},
+        {{0, 4, 4}, 460, MetricLevel::beat},       {{0, 4, 4}, 459, MetricLevel::offGrid},
+        {{0, 4, 4}, 260, MetricLevel::halfBeat},   {{0, 4, 4}, 140, MetricLevel::quarterBeat},
+        {{0, 4, 4}, 141, MetricLevel::triplet},    {{0, 6, 8}, 720, MetricLevel::beat},
+        {{0, 6, 8}, 480, MetricLevel::halfBeat},   {{0, 6, 8}, 160, MetricLevel::offGrid},
+        {{0, 12, 8}, 1440, MetricLevel::midBar},   {{0, 0, 0}, 960, MetricLevel::halfBeat},
+        {{0, -3, -4}, 960, MetricLevel::halfBeat}, {{0, 3, 0}, 1920, MetricLevel::beat},
+        {{0, 7, 4000}, 3, MetricLevel::downbeat},
     };
     for (const auto& test : cases) {
         const RVVMeter meter = rvvMeter(SignatureMap({&test.signature, 1}), test.inBar);
