@@ -28,53 +28,6 @@ Bytes midiFileOf(const Take& take) {
     return file;
 }
 
-Take quantizedTake(std::int64_t noteCount) {
-    Take take = playedTake(noteCount);
-    take.notes = rvComputeDirect(take.notes, take.tempo, take.timesig, {.mode = RVMode::full}).final;
-    return take;
-}
-
-void parseSMF(benchmark::State& state) {
-    const Bytes file = midiFileOf(playedTake(state.range(0)));
-    for ([[maybe_unused]] auto run : state) benchmark::DoNotOptimize(rvParseSMF(file));
-    countNotes(state);
-}
-
-void process(benchmark::State& state) {
-    const Take take = playedTake(state.range(0));
-    for ([[maybe_unused]] auto run : state) {
-        benchmark::DoNotOptimize(rvProcess(take.notes, take.tempo, take.timesig, RVMode::full, {}));
-    }
-    countNotes(state);
-}
-
-void humanize(benchmark::State& state) {
-    const Take take = quantizedTake(state.range(0));
-    const std::vector<RVFeelNote> notes = mapped(take.notes, [](const RVNote& note) {
-        return RVFeelNote{.pitch = note.pitch, .target = note.pos, .played = note.pos, .end = note.pos + note.len};
-    });
-    for ([[maybe_unused]] auto run : state) {
-        benchmark::DoNotOptimize(rvFeelOffsets(notes, take.tempo, take.timesig, 0.7, 0.5, {}));
-    }
-    countNotes(state);
-}
-
-void shapeVelocities(benchmark::State& state) {
-    const Take take = quantizedTake(state.range(0));
-    const std::vector<RVVelNote> notes = mapped(take.notes, [](const RVNote& note) {
-        return RVVelNote{.pitch = note.pitch, .pos = note.pos, .len = note.len, .vel = note.vel};
-    });
-    for ([[maybe_unused]] auto run : state) {
-        benchmark::DoNotOptimize(rvShapeVelocities(notes, take.tempo, take.timesig, 1.0, RVVelParams::trained));
-    }
-    countNotes(state);
-}
-
-BENCHMARK(parseSMF)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
-BENCHMARK(process)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
-BENCHMARK(humanize)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
-BENCHMARK(shapeVelocities)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
-
 Take tempoOnEveryNote(std::int64_t noteCount) {
     Take take = playedTake(noteCount);
     const auto changeAt = [](const RVNote& note) {
@@ -100,6 +53,83 @@ Take tracksOfEightNotes(std::int64_t noteCount) {
         take.notes[index].track = static_cast<std::int64_t>(index / 8);
     return take;
 }
+
+/// `makeTake`'s take as the quantizer leaves it, which is what humanize and velocity shaping are given.
+template <Take (*makeTake)(std::int64_t)>
+Take quantizedTake(std::int64_t noteCount) {
+    Take take = makeTake(noteCount);
+    take.notes = rvComputeDirect(take.notes, take.tempo, take.timesig, {.mode = RVMode::full}).final;
+    return take;
+}
+
+std::vector<RVVelNote> velocityNotesOf(const Take& take) {
+    return mapped(take.notes, [](const RVNote& note) {
+        return RVVelNote{.track = note.track, .pitch = note.pitch, .pos = note.pos, .len = note.len, .vel = note.vel};
+    });
+}
+
+void parseSMF(benchmark::State& state) {
+    const Bytes file = midiFileOf(playedTake(state.range(0)));
+    for ([[maybe_unused]] auto run : state) benchmark::DoNotOptimize(rvParseSMF(file));
+    countNotes(state);
+}
+
+void process(benchmark::State& state) {
+    const Take take = playedTake(state.range(0));
+    for ([[maybe_unused]] auto run : state) {
+        benchmark::DoNotOptimize(rvProcess(take.notes, take.tempo, take.timesig, RVMode::full, {}));
+    }
+    countNotes(state);
+}
+
+template <Take (*makeTake)(std::int64_t)>
+void humanize(benchmark::State& state) {
+    const Take take = quantizedTake<makeTake>(state.range(0));
+    const std::vector<RVFeelNote> notes = mapped(take.notes, [](const RVNote& note) {
+        return RVFeelNote{.track = note.track,
+                          .pitch = note.pitch,
+                          .target = note.pos,
+                          .played = note.pos,
+                          .end = note.pos + note.len};
+    });
+    for ([[maybe_unused]] auto run : state) {
+        benchmark::DoNotOptimize(rvFeelOffsets(notes, take.tempo, take.timesig, 0.7, 0.5, {}));
+    }
+    countNotes(state);
+}
+
+template <Take (*makeTake)(std::int64_t)>
+void shapeVelocities(benchmark::State& state) {
+    const Take take = quantizedTake<makeTake>(state.range(0));
+    const std::vector<RVVelNote> notes = velocityNotesOf(take);
+    for ([[maybe_unused]] auto run : state) {
+        benchmark::DoNotOptimize(rvShapeVelocities(notes, take.tempo, take.timesig, 1.0, RVVelParams::trained));
+    }
+    countNotes(state);
+}
+
+/// Training shapes takes of this size hundreds of thousands of times, on all cores at once; shared state or heavy
+/// allocation would show as a rate that does not grow with the threads.
+constexpr std::int64_t kTrainingTakeNotes = 56;
+
+void shapeTrainingTakes(benchmark::State& state) {
+    const Take take = quantizedTake<playedTake>(kTrainingTakeNotes);
+    const std::vector<RVVelNote> notes = velocityNotesOf(take);
+    for ([[maybe_unused]] auto run : state) {
+        benchmark::DoNotOptimize(rvShapeVelocities(notes, take.tempo, take.timesig, 1.0, RVVelParams::trained));
+    }
+    state.SetItemsProcessed(state.iterations() * kTrainingTakeNotes);
+}
+
+BENCHMARK(parseSMF)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(process)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(humanize<playedTake>)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(humanize<tempoOnEveryNote>)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(humanize<signatureInEveryBar>)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(shapeVelocities<playedTake>)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(shapeVelocities<tempoOnEveryNote>)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(shapeVelocities<signatureInEveryBar>)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(shapeTrainingTakes)->ThreadRange(1, 8)->UseRealTime();
 
 template <Take (*makeTake)(std::int64_t)>
 void correct(benchmark::State& state) {
