@@ -99,29 +99,44 @@ void handOnExactStarts(const Ctx& ctx, Iterator landing, Iterator end) {
     }
 }
 
-/// Snaps every note of the accepted events, and marks those of the events without a place as grace notes. A double
-/// follows its head: it takes the head's grid name, which an unselected head off its pin does not have.
+/// Moves a selected note to its event's start, unless it sits there already, and names the grid of either. A head takes
+/// its event's grid name; a double takes its head's, which an unselected head off its pin does not have.
+void snap(const RVCoreNote& note, const Landing& landing, bool alreadyThere, std::string_view grid,
+          RVCoreInfo& answer) {
+    if (alreadyThere || note.sel) answer.grid = grid;
+    if (!alreadyThere && note.sel) answer.s = landing.songBeat;
+}
+
+/// Snaps every note of the accepted events, and marks those of the events without a place as grace notes. Heads go
+/// first, so that their doubles can follow them.
 void snapNotes(std::span<const RVCoreNote> notes, const Ctx& ctx, std::span<const Landing> landings,
                std::span<RVCoreInfo> answers) {
     std::vector<const Landing*> landingOf(ctx.ev.size(), nullptr);
     for (const Landing& landing : landings) landingOf[landing.event] = &landing;
-    const auto snapEach = [&](bool heads) {
-        for (std::size_t index = 0; index < notes.size(); ++index) {
+    const auto headNoteOf = [&](std::size_t index) {
+        const std::size_t head = ctx.onsets.links[index].head;
+        return head == kNone ? kNone : ctx.onsets.heads[head].note;
+    };
+    const Indices heads = indicesWhere(notes.size(), [&](std::size_t index) { return headNoteOf(index) == index; });
+    const Indices doubles = indicesWhere(
+        notes.size(), [&](std::size_t index) { return headNoteOf(index) != kNone && headNoteOf(index) != index; });
+    const auto snapAll = [&](const Indices& some) {
+        for (const std::size_t index : some) {
             const NoteLink& link = ctx.onsets.links[index];
-            if (link.head == kNone) continue;
-            const std::size_t headNote = ctx.onsets.heads[link.head].note;
-            if ((headNote == index) != heads) continue;
             const Landing* const landing = landingOf[ctx.chords.ofHead[link.head]];
             answers[index].grace = landing == nullptr;
             if (landing == nullptr || landing->refused) continue;
-            const bool alreadyThere = heads ? link.pin == landing->place.q
-                                            : link.pin && std::abs(notes[index].s - landing->songBeat) < kSamePin;
-            if (alreadyThere || notes[index].sel) answers[index].grid = heads ? landing->grid : answers[headNote].grid;
-            if (!alreadyThere && notes[index].sel) answers[index].s = landing->songBeat;
+            const std::size_t headNote = headNoteOf(index);
+            if (headNote == index) {
+                snap(notes[index], *landing, link.pin == landing->place.q, landing->grid, answers[index]);
+            } else {
+                const bool alreadyThere = link.pin && std::abs(notes[index].s - landing->songBeat) < kSamePin;
+                snap(notes[index], *landing, alreadyThere, answers[headNote].grid, answers[index]);
+            }
         }
     };
-    snapEach(true);
-    snapEach(false);
+    snapAll(heads);
+    snapAll(doubles);
 }
 
 }  // namespace
