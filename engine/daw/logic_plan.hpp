@@ -1,0 +1,93 @@
+// Public. Corrects the notes of a Logic Pro region: event-list notes in, replacement notes and the end state out.
+//
+// The notes travel at 960 ticks per quarter note, counted from the start of the map's origin bar; the whole correction
+// runs at the engine's 480, and only the values that it changes are rebuilt from its answer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/daw/logic_text.hpp"
+#include "engine/daw/logic_time_map.hpp"
+#include "engine/model/grouping.hpp"
+#include "engine/model/midi_bytes.hpp"
+#include "engine/model/note.hpp"
+#include "engine/model/result.hpp"
+#include "engine/shaping/direct.hpp"
+
+namespace rilvo {
+
+/// A note in ticks at 960 per quarter note.
+struct LogicNoteTicks {
+    Tick pos;
+    Tick len;
+    std::int64_t channel;
+    std::int64_t pitch;
+    std::int64_t vel;
+    std::int64_t relVel;  ///< Release velocity.
+
+    /// "pos|len|channel|pitch|vel": two notes with equal keys differ at most in their release velocity.
+    std::string key() const;
+
+    bool operator==(const LogicNoteTicks&) const = default;
+};
+
+class LogicPlan {
+public:
+    enum class Problem {
+        position,             ///< A note has no tick in the map.
+        overlapsRegionStart,  ///< A note of the helper file starts before its region.
+    };
+
+    struct Outcome {
+        RVDirectResult result;                     ///< As the whole correction gave it.
+        Indices changed;                           ///< The selected notes that change, ascending.
+        std::vector<LogicNoteTicks> replacements;  ///< The new form of each changed note.
+        std::vector<LogicNoteTicks> expected;      ///< Every note after the change.
+    };
+
+    /// The selected notes, which may change, followed by the context notes, which only inform the engine. Fails with
+    /// `position` when a note's position or length has no tick in the map, or the region start has none.
+    static Result<LogicPlan, Problem> make(std::span<const LogicTextNote> selected,
+                                           std::span<const LogicTextNote> context, LogicTimeMap map);
+
+    /// Nothing when the note's position or length has no tick in the map.
+    static std::optional<LogicNoteTicks> toTicks(const LogicTextNote& note, const LogicTimeMap& map);
+
+    const LogicTimeMap& map() const { return map_; }
+    const std::vector<LogicTextNote>& notes() const { return notes_; }
+    const std::vector<bool>& selected() const { return selected_; }
+    const std::vector<LogicNoteTicks>& ticks() const { return ticks_; }
+
+    /// The notes for the engine, halved to its 480 ticks per quarter note, on track 0.
+    std::vector<RVNote> coreNotes() const;
+
+    Outcome compute(const RVDirectSettings& settings) const;
+
+    /// A Standard MIDI File at 960 ticks per quarter note with `notes` on one track, after a controller 119 event.
+    /// Positions count from the start of bar 1, as `regionStartAbsolute` does. Fails with `overlapsRegionStart` for
+    /// the first note that starts before the region, and with `position` for a note that the file cannot hold: a pitch
+    /// outside 0 to 127, or a gap that a delta time cannot span.
+    Result<Bytes, Problem> helperFile(std::span<const LogicNoteTicks> notes) const;
+
+private:
+    LogicPlan(LogicTimeMap map, std::vector<LogicTextNote> notes, std::vector<bool> selected,
+              std::vector<LogicNoteTicks> ticks);
+
+    LogicTimeMap map_;
+    std::vector<LogicTextNote> notes_;
+    std::vector<bool> selected_;
+    std::vector<LogicNoteTicks> ticks_;
+};
+
+/// What to tell the musician.
+std::string_view logicProblemText(LogicPlan::Problem problem);
+
+/// The same texts, each as often, in any order: for the keys of two lists of notes.
+bool rvSameNotes(std::span<const std::string> left, std::span<const std::string> right);
+
+}  // namespace rilvo

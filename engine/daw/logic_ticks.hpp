@@ -1,0 +1,35 @@
+// Sums and products of ticks that give nothing once a value leaves `kValueLimit`. Event-list numbers can be anything
+// that 64 bits hold; a position or a length that needs a value beyond the limit on the way has no value.
+#pragma once
+
+#include <optional>
+
+#include "engine/model/limits.hpp"
+#include "engine/model/note.hpp"
+
+namespace rilvo {
+
+using MaybeTicks = std::optional<Tick>;
+
+inline MaybeTicks bounded(Tick value) {
+    return kValueLimit.admits(value) ? MaybeTicks(value) : std::nullopt;
+}
+
+inline MaybeTicks boundedSum(MaybeTicks left, MaybeTicks right) {
+    Tick sum = 0;
+    if (!left || !right || __builtin_add_overflow(*left, *right, &sum)) return std::nullopt;
+    return bounded(sum);
+}
+
+inline MaybeTicks boundedProduct(MaybeTicks left, MaybeTicks right) {
+    Tick product = 0;
+    if (!left || !right || __builtin_mul_overflow(*left, *right, &product)) return std::nullopt;
+    return bounded(product);
+}
+
+/// The count of a quad's column that starts at 1, as a count from 0.
+inline MaybeTicks fromOne(std::int64_t number) {
+    return boundedSum(bounded(number), -1);
+}
+
+}  // namespace rilvo
