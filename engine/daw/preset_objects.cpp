@@ -1,5 +1,6 @@
 #include "engine/daw/preset_objects.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -81,20 +82,25 @@ void LEGen::fTypeNote() {
 
 void LEGen::condition(const LETested& property, LEComparison comparison, std::int64_t value) {
     fill(text_, kLEConditionOpening, property.className, idAfterOperands(property.kind), codeOf(comparison));
-    operands(text_, property.kind, value, property.kind);
+    operands(property.kind, value, property.kind);
 }
 
 void LEGen::action(const LEChanged& property, LEFunction function, std::int64_t value) {
     LEValue kind = property.amountKind;
     if (function == LEFunction::set) kind = property.valueKind;
     if (function == LEFunction::round) kind = LEValue::grid;
-    fill(actions_, kLEActionOpening, property.className, idAfterOperands(kind), codeOf(function), property.type);
-    operands(actions_, kind, value, hasDomain(kind) ? LEValue::domainType : kind);
+    if (actionsBegin_ == std::string::npos) actionsBegin_ = text_.size();
+    fill(text_, kLEActionOpening, property.className, idAfterOperands(kind), codeOf(function), property.type);
+    operands(kind, value, hasDomain(kind) ? LEValue::domainType : kind);
 }
 
 std::string LEGen::document() && {
-    text_.insert(kLEHeader.size(), actions_).append(kLETrailer);
-    return std::move(text_);
+    if (actionsBegin_ != std::string::npos) {
+        const auto begin = text_.begin();
+        std::rotate(begin + static_cast<std::ptrdiff_t>(kLEHeader.size()),
+                    begin + static_cast<std::ptrdiff_t>(actionsBegin_), text_.end());
+    }
+    return std::move(text_.append(kLETrailer));
 }
 
 /// A condition or an action names its ID before its two operands, but takes it after them.
@@ -102,14 +108,14 @@ std::int64_t LEGen::idAfterOperands(LEValue first) const {
     return nextID_ + 2 + (hasDomain(first) && !references_ ? kDomainObjects : 0);
 }
 
-void LEGen::operands(std::string& text, LEValue first, std::int64_t value, LEValue second) {
-    operand(text, "Value1", first, value);
-    operand(text, "Value2", second, 0);
-    text += kLEClosing;
+void LEGen::operands(LEValue first, std::int64_t value, LEValue second) {
+    operand("Value1", first, value);
+    operand("Value2", second, 0);
+    text_ += kLEClosing;
     ++nextID_;
 }
 
-void LEGen::operand(std::string& text, std::string_view name, LEValue kind, std::int64_t value) {
+void LEGen::operand(std::string_view name, LEValue kind, std::int64_t value) {
     const std::int64_t id = nextID_++;
     std::string definition;
     if (hasDomain(kind) && !references_) {
@@ -119,16 +125,16 @@ void LEGen::operand(std::string& text, std::string_view name, LEValue kind, std:
         return definition.empty() ? reference : definition;
     };
     switch (kind) {
-        case LEValue::time: fill(text, kLETimeValue, name, id, value, firstDomain(references_->inTime)); break;
+        case LEValue::time: fill(text_, kLETimeValue, name, id, value, firstDomain(references_->inTime)); break;
         case LEValue::timeDifference: {
             const std::string& reference = references_->inTimeDifference;
-            fill(text, kLETimeDifferenceValue, name, id, firstDomain(reference), value, reference, value);
+            fill(text_, kLETimeDifferenceValue, name, id, firstDomain(reference), value, reference, value);
             break;
         }
-        case LEValue::grid: fill(text, kLEUnsignedValue, name, id, kLargestGrid, value); break;
-        case LEValue::velocity: fill(text, kLEUnsignedValue, name, id, kMaxVelocity, value); break;
-        case LEValue::pitch: fill(text, kLENoteValue, name, id, value); break;
-        case LEValue::domainType: fill(text, kLEDomainTypeValue, name, id); break;
+        case LEValue::grid: fill(text_, kLEUnsignedValue, name, id, kLargestGrid, value); break;
+        case LEValue::velocity: fill(text_, kLEUnsignedValue, name, id, kMaxVelocity, value); break;
+        case LEValue::pitch: fill(text_, kLENoteValue, name, id, value); break;
+        case LEValue::domainType: fill(text_, kLEDomainTypeValue, name, id); break;
     }
 }
 

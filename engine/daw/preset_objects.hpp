@@ -31,7 +31,8 @@ struct LEChanged {
     LEValue valueKind;   ///< Of what is set.
 };
 
-/// Writes one document. Objects are numbered as they are written, and the whole filter is written before any action.
+/// Writes one document into one buffer. Objects are numbered as they are written, and the whole filter is written
+/// before any action.
 class LEGen {
 public:
     explicit LEGen(std::size_t expectedBytes = 0);
@@ -47,12 +48,14 @@ public:
 
 private:
     std::int64_t idAfterOperands(LEValue first) const;
-    void operands(std::string& text, LEValue first, std::int64_t value, LEValue second);
-    void operand(std::string& text, std::string_view name, LEValue kind, std::int64_t value);
+    void operands(LEValue first, std::int64_t value, LEValue second);
+    void operand(std::string_view name, LEValue kind, std::int64_t value);
     std::string defineDomain(std::size_t indent);
 
-    std::string text_;     ///< The document so far, without its actions.
-    std::string actions_;  ///< They stand before the filter, but are numbered after it.
+    std::string text_;  ///< The document so far: the header, the filter, then the actions.
+    /// Where the actions begin. They stand before the filter in the file, but are numbered after it, so they move
+    /// there once the document is complete.
+    std::size_t actionsBegin_ = std::string::npos;
     std::int64_t nextID_ = 100000001;
 
     /// The domain of a time and of a time difference, once the first domain has defined the tracks that they name.

@@ -1,7 +1,9 @@
 #include "engine/daw/preset_writer.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,6 +118,40 @@ TEST(PresetWriter, NumbersTheFilterBeforeTheActionsAndOperandsBeforeTheirOwner) 
     EXPECT_THAT(objectNumbers(rvStepXML(step)),
                 ElementsAre(21, 19, 20, 24, 22, 23, 0, 1, 2, 3, 4, 5, 12, 6, 7, 9, 8, 10, 11, 13, 16, 14, 15, 17, 18));
     EXPECT_THAT(objectNumbers(rvMarkXML()), ElementsAre(9, 3, 4, 6, 5, 7, 8, 0, 1, 2));
+    EXPECT_EQ(objectNumbers(rvUnmarkXML()), objectNumbers(rvMarkXML()));
+    EXPECT_THAT(objectNumbers(rvIdleXML()), ElementsAre(17, 11, 12, 14, 13, 15, 16, 0, 1, 2, 3, 6, 4, 5, 7, 10, 8, 9));
+}
+
+TEST(PresetWriter, NumbersEveryObjectOnceAndDefinesTheTracksOnceInEveryDocument) {
+    const RVStep full{.terms = {{479, 480, 60, 239, 241, 87}, {.lo = 7, .hi = 7}, {.lo = 9, .hi = 12, .vel = 3}},
+                      .pos = RVOp::fixed(960),
+                      .len = RVOp::round(-5, 120),
+                      .vel = RVOp::add(-20)};
+    const RVStep timeOnlyInActions{.len = RVOp::add(5)};
+    const RVStep noTimeAnywhere{.pos = RVOp::round(0, 60), .vel = RVOp::fixed(5)};
+    for (const std::string& preset : {rvStepXML(full), rvStepXML(timeOnlyInActions), rvStepXML(noTimeAnywhere),
+                                      rvMarkXML(), rvUnmarkXML(), rvIdleXML()}) {
+        std::vector<std::int64_t> numbers = objectNumbers(preset);
+        std::sort(numbers.begin(), numbers.end());
+        std::vector<std::int64_t> consecutive(numbers.size());
+        std::iota(consecutive.begin(), consecutive.end(), 0);
+        EXPECT_EQ(numbers, consecutive);
+
+        std::multimap<std::string, std::string> definitions;
+        std::multimap<std::string, std::string> references;
+        for (const std::string& line : linesOf(preset)) {
+            const std::string track = attribute(line, "name");
+            if (track != "Tempo Track" && track != "Signature Track") continue;
+            (attribute(line, "class").empty() ? references : definitions).emplace(track, attribute(line, "ID"));
+        }
+        const bool holdsTime = preset.find("LeTTime") != std::string::npos;
+        EXPECT_EQ(definitions.size(), holdsTime ? 2U : 0U);
+        for (const auto& [track, id] : references) {
+            ASSERT_EQ(definitions.count(track), 1U) << track;
+            EXPECT_EQ(id, definitions.find(track)->second) << track;
+        }
+    }
+    EXPECT_EQ(rvStepXML(full), rvStepXML(full));
 }
 
 TEST(PresetWriter, ActionsReferAheadToTheTracksThatTheFilterDefines) {
