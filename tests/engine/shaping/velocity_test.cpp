@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -122,13 +123,12 @@ TEST(VelocityShaping, GivesEqualTakesEqualVelocitiesOnAnyThreadInAnyArrangement)
 
     // Training shapes from several threads at once.
     std::vector<std::vector<std::int64_t>> answers(4);
+    const auto shapeOften = [&](std::vector<std::int64_t>& answer) {
+        for (int run = 0; run < 50; ++run) answer = rvShapeVelocities(notes, tempo, timesig, 0.8, RVVelParams::trained);
+    };
     std::vector<std::thread> threads;
-    for (std::vector<std::int64_t>& answer : answers) {
-        threads.emplace_back([&] {
-            for (int run = 0; run < 50; ++run)
-                answer = rvShapeVelocities(notes, tempo, timesig, 0.8, RVVelParams::trained);
-        });
-    }
+    threads.reserve(answers.size());
+    for (std::vector<std::int64_t>& answer : answers) threads.emplace_back(shapeOften, std::ref(answer));
     for (std::thread& thread : threads) thread.join();
     EXPECT_THAT(answers, Each(velocities));
 }
