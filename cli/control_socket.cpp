@@ -16,6 +16,14 @@
 namespace rilvo::cli {
 namespace {
 
+// An application that hangs up must not end the tool with SIGPIPE. Linux asks for that with each send, macOS once for
+// the socket.
+#ifdef MSG_NOSIGNAL
+constexpr int kNoSignal = MSG_NOSIGNAL;
+#else
+constexpr int kNoSignal = 0;
+#endif
+
 /// Repeats a read or a write for as long as signals interrupt it.
 template <class Transfer>
 ssize_t uninterrupted(Transfer transfer) {
@@ -26,7 +34,12 @@ ssize_t uninterrupted(Transfer transfer) {
 
 class Socket {
 public:
-    Socket() : descriptor_(socket(AF_UNIX, SOCK_STREAM, 0)) {}
+    Socket() : descriptor_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+#ifdef SO_NOSIGPIPE
+        const int on = 1;
+        if (descriptor_ >= 0) setsockopt(descriptor_, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+#endif
+    }
     ~Socket() {
         if (descriptor_ >= 0) close(descriptor_);
     }
@@ -44,7 +57,7 @@ public:
     bool sendWhole(std::string_view bytes) const {
         while (!bytes.empty()) {
             const ssize_t count =
-                uninterrupted([&] { return send(descriptor_, bytes.data(), bytes.size(), MSG_NOSIGNAL); });
+                uninterrupted([&] { return send(descriptor_, bytes.data(), bytes.size(), kNoSignal); });
             if (count <= 0) {
                 shutdown(descriptor_, SHUT_WR);  // or the application might wait for the rest, and we for its reply
                 return false;
