@@ -134,6 +134,8 @@ TEST(Veltest, ExportsTwelveFilesOfFourTracksBesideTheConductor) {
     EXPECT_EQ(run.status, 0) << run.output;
     const std::vector<std::string> lines = linesOf(run.output);
     ASSERT_EQ(lines.size(), kDemoFiles.size()) << run.output;
+    const auto folder = std::filesystem::directory_iterator(sandbox.path("demos/new"));
+    EXPECT_EQ(std::distance(begin(folder), end(folder)), std::ssize(kDemoFiles));
     for (std::size_t index = 0; index < kDemoFiles.size(); ++index) {
         const std::string& name = kDemoFiles[index];
         EXPECT_THAT(lines[index], testing::StartsWith(name + " "));

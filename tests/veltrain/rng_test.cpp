@@ -8,6 +8,11 @@ namespace {
 // The expected values were worked out by hand from the published definition of SplitMix64: add the golden-ratio
 // increment to the state, then mix it with two xor-shift-multiplies and a last xor-shift.
 
+/// The top 53 bits of an output as a fraction of 2 to the 53.
+constexpr double unitOf(std::uint64_t output) {
+    return static_cast<double>(output >> 11) / 9007199254740992.0;
+}
+
 /// One step before the state 0, whose mixed value is 0.
 constexpr std::uint64_t kBeforeZero = 0 - RVRandom::kIncrement;
 
@@ -32,14 +37,14 @@ TEST(VRng, ShapesEachDrawFromOneStep) {
     // From 12345 the next three outputs are 0x22118258A9D111A0, 0x346EDCE5F713F8ED and 0x1E9A57BC80E6721D, which
     // leave 2, 0 and 0 divided by 3.
     VRng rng(12345);
-    EXPECT_EQ(rng.unit(), 0x22118258A9D111A0 / 2048 * 0x1p-53);
+    EXPECT_EQ(rng.unit(), unitOf(0x22118258A9D111A0));
     EXPECT_EQ(rng.between(-1, 1), -1);
     EXPECT_EQ(rng.between(5, 5), 5);
     EXPECT_EQ(rng.state, 12345 + 3 * RVRandom::kIncrement);
 
     VRng again(12345);
-    EXPECT_EQ(again.range(10.0, 20.0), 10.0 + 10.0 * (0x22118258A9D111A0 / 2048 * 0x1p-53));
-    EXPECT_EQ(again.range(1.0, -1.0), 1.0 + -2.0 * (0x346EDCE5F713F8ED / 2048 * 0x1p-53));
+    EXPECT_EQ(again.range(10.0, 20.0), 10.0 + 10.0 * unitOf(0x22118258A9D111A0));
+    EXPECT_EQ(again.range(1.0, -1.0), 1.0 + -2.0 * unitOf(0x346EDCE5F713F8ED));
 }
 
 TEST(VRng, ACopyReplaysTheSequence) {
@@ -53,7 +58,7 @@ TEST(VRng, ACopyReplaysTheSequence) {
 TEST(VRng, GaussTakesTwoStepsAndNeverTheLogarithmOfZero) {
     // The first unit is exactly 0 and counts as 1e-12; the second is that of the output 0xE220A8397B1DCDAF.
     VRng rng(kBeforeZero);
-    const double angle = 0xE220A8397B1DCDAF / 2048 * 0x1p-53;
+    const double angle = unitOf(0xE220A8397B1DCDAF);
     EXPECT_EQ(angle, 0.8833108082136426);
     EXPECT_NEAR(rng.gauss(), 5.5237189295100295, 1e-12);
     EXPECT_EQ(rng.state, RVRandom::kIncrement);

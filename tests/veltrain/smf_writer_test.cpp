@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/model/smf_reader.hpp"
+#include "engine/model/time_base.hpp"
 #include "platform/files.hpp"
 #include "tests/support/performance.hpp"
 #include "tests/support/sandbox.hpp"
@@ -105,7 +106,10 @@ TEST(SmfWriter, RefusesWhatTheFormatCannotHold) {
     };
     const Case cases[] = {
         {{}, {}, {farApart}, "a gap between two events is too long for a MIDI file"},
-        {{{.beat = 0x0FFFFFFF / 480 + 1, .bpm = 120}}, {}, {}, "a gap between two events is too long for a MIDI file"},
+        {{{.beat = toBeats(0x0FFFFFFF + 1), .bpm = 120}},
+         {},
+         {},
+         "a gap between two events is too long for a MIDI file"},
         {{}, {}, std::vector<MidiTrack>(65535), "more than 65534 tracks"},
         {{{.beat = 0, .bpm = 0}}, {}, {}, "a tempo is out of range"},
         {{{.beat = 0, .bpm = -120}}, {}, {}, "a tempo is out of range"},
