@@ -81,5 +81,15 @@ TEST(XmlBench, RefusesACountOutsideZeroToAMillion) {
     }
 }
 
+#ifndef __APPLE__  // where a limit on the address space holds
+TEST(XmlBench, SaysSoWhenMemoryRunsOut) {
+    // A million terms take some five gigabytes; the limit allows one.
+    const Finished run = test::Sandbox().run({"sh", "-c", R"(ulimit -v 1000000 && exec "$ZOREZ" xmlbench 1000000)"},
+                                             {{"ZOREZ", test::binaryPath()}});
+    EXPECT_EQ(run.output, "Out of memory\n");
+    EXPECT_EQ(run.status, 1);
+}
+#endif
+
 }  // namespace
 }  // namespace rilvo::cli
