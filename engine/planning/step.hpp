@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,7 +38,11 @@ struct RVOp {
     static constexpr RVOp fixed(std::int64_t value) { return {.kind = Kind::fixed, .value = value}; }
     static constexpr RVOp add(std::int64_t value) { return {.kind = Kind::add, .value = value}; }
 
-    bool operator==(const RVOp&) const = default;
+    /// The same case with the same payload; the fields that the case does not use play no part.
+    constexpr bool operator==(const RVOp& other) const {
+        if (kind != other.kind) return false;
+        return kind == Kind::round ? c == other.c && g == other.g : value == other.value;
+    }
 };
 
 /// The workstation keeps a velocity within 0...127; unlike `clampVelocity`, it does not shy from 0.
@@ -56,3 +61,18 @@ struct RVStep {
 };
 
 }  // namespace rilvo
+
+/// Equal terms hash alike, so that a set of terms can drop repeated ones.
+template <>
+struct std::hash<rilvo::RVTerm> {
+    std::size_t operator()(const rilvo::RVTerm& term) const noexcept {
+        constexpr std::size_t kGoldenRatio = 0x9e3779b97f4a7c15U;  ///< 2^64 / phi: spreads the bits of each field.
+        std::size_t seed = 0;
+        const auto mix = [&](std::size_t value) { seed ^= value + kGoldenRatio + (seed << 6U) + (seed >> 2U); };
+        const std::hash<std::optional<std::int64_t>> hashOptional;
+        mix(std::hash<std::int64_t>{}(term.lo));
+        mix(std::hash<std::int64_t>{}(term.hi));
+        for (const auto* field : {&term.pitch, &term.lenLo, &term.lenHi, &term.vel}) mix(hashOptional(*field));
+        return seed;
+    }
+};
