@@ -12,6 +12,7 @@
 
 #include "cli/control_socket.hpp"
 #include "cli/enginecalc.hpp"
+#include "cli/logiccheck.hpp"
 #include "cli/xmlbench.hpp"
 #include "suites/golden/check.hpp"
 #include "suites/golden/export.hpp"
@@ -55,6 +56,7 @@ constexpr Command kCommands[] = {
     {"goldenexport",
      [](Words words) { return suites::goldenExport(words[0], words.subspan(1)); },
      {.count = 1, .complaint = "Directory missing", .firstIsFolder = true}},
+    {"logiccheck", logicCheck},
     {"enginecalc",
      [](Words words) { return engineCalc(words[0], words[1]); },
      {.count = 2, .complaint = "Usage: zorez enginecalc <in.json> <out.json>"}},

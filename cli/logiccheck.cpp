@@ -84,21 +84,28 @@ std::vector<std::string> sorted(std::vector<std::string> texts) {
     return texts;
 }
 
-/// Those of `sortedTexts` that `sortedOthers` lacks, each once, the smallest first.
+std::vector<std::string> distinct(std::span<const std::string> sortedTexts) {
+    std::vector<std::string> texts(sortedTexts.begin(), sortedTexts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    return texts;
+}
+
+/// Those of `sortedTexts` that `sortedOthers` lacks, as sets: a text that repeats counts once. The smallest first.
 std::vector<std::string> firstMissing(std::span<const std::string> sortedTexts,
                                       std::span<const std::string> sortedOthers) {
+    const std::vector<std::string> texts = distinct(sortedTexts);
+    const std::vector<std::string> others = distinct(sortedOthers);
     std::vector<std::string> missing;
-    std::set_difference(sortedTexts.begin(), sortedTexts.end(), sortedOthers.begin(), sortedOthers.end(),
-                        std::back_inserter(missing));
-    missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+    std::set_difference(texts.begin(), texts.end(), others.begin(), others.end(), std::back_inserter(missing));
     if (missing.size() > kShownDifferences) missing.resize(kShownDifferences);
     return missing;
 }
 
 /// The file holds one key a line, in any order; empty lines do not count.
 bool matchesExpectedFile(const std::vector<std::string>& keys, const std::string& path) {
+    const std::string text = textOf(path);
     std::vector<std::string> lines;
-    for (const std::string_view line : split(textOf(path), '\n')) {
+    for (const std::string_view line : split(text, '\n')) {
         if (!line.empty()) lines.emplace_back(line);
     }
     lines = sorted(std::move(lines));
