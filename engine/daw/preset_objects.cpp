@@ -1,6 +1,5 @@
 #include "engine/daw/preset_objects.hpp"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -96,9 +95,10 @@ void LEGen::action(const LEChanged& property, LEFunction function, std::int64_t 
 
 std::string LEGen::document() && {
     if (actionsBegin_ != std::string::npos) {
-        const auto begin = text_.begin();
-        std::rotate(begin + static_cast<std::ptrdiff_t>(kLEHeader.size()),
-                    begin + static_cast<std::ptrdiff_t>(actionsBegin_), text_.end());
+        // The actions move before the filter: copied to their place, then cut from the end.
+        const std::size_t completeSize = text_.size();
+        text_.insert(kLEHeader.size(), text_, actionsBegin_, completeSize - actionsBegin_);
+        text_.resize(completeSize);
     }
     return std::move(text_.append(kLETrailer));
 }
