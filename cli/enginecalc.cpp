@@ -50,6 +50,12 @@ json ecCompute(const CalcCase& calcCase) {
     return result;
 }
 
+std::optional<std::string> ecResults(std::span<const CalcCase> cases) {
+    json results = json::array();
+    for (const CalcCase& calcCase : cases) results.push_back(ecCompute(calcCase));
+    return encoded({{"results", std::move(results)}});
+}
+
 bool engineCalc(const std::string& inPath, const std::string& outPath) {
     const platform::JsonDocument input = platform::JsonDocument::fromFile(inPath);
     const Result<std::vector<CalcCase>, CalcRefusal> cases = readCalcCases(input.root());
@@ -63,9 +69,7 @@ bool engineCalc(const std::string& inPath, const std::string& outPath) {
     }
 
     const platform::Stopwatch stopwatch;
-    json results = json::array();
-    for (const CalcCase& calcCase : *cases) results.push_back(ecCompute(calcCase));
-    const std::optional<std::string> text = encoded({{"results", std::move(results)}});
+    const std::optional<std::string> text = ecResults(*cases);
     if (!text) {
         printLine("enginecalc: cannot encode the results");
         return false;
