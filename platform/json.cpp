@@ -1,24 +1,181 @@
 #include "platform/json.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/files.hpp"
 
 namespace rilvo::platform {
+
+/// The values of a document in the order in which they end. A string, array or object names a stretch of one of the
+/// shared lists; an object's members are sorted by key, so that a key is found by bisection.
+class JsonTape {
+public:
+    enum class Kind : std::uint8_t { null, boolean, integer, natural, real, text, array, object };
+
+    struct Node {
+        Kind kind = Kind::null;
+        std::uint64_t scalar = 0;  ///< A boolean, an integer, a natural or the bits of a real.
+        std::size_t first = 0;     ///< Of its characters, items or members.
+        std::size_t count = 0;
+    };
+
+    struct Member {
+        std::size_t keyFirst;
+        std::size_t keyLength;
+        std::size_t value;
+    };
+
+    const Node& node(std::size_t index) const { return nodes_[index]; }
+    std::size_t root() const { return nodes_.size() - 1; }
+
+    std::size_t item(const Node& array, std::size_t index) const { return items_[array.first + index]; }
+    std::string_view text(std::size_t first, std::size_t length) const { return {characters_.data() + first, length}; }
+    std::string_view key(const Member& member) const { return text(member.keyFirst, member.keyLength); }
+
+    /// Of repeated keys the last one counts, as when a later member overwrites an earlier one.
+    std::optional<std::size_t> member(const Node& object, std::string_view key) const {
+        const auto begin = members_.begin() + static_cast<std::ptrdiff_t>(object.first);
+        const auto end = begin + static_cast<std::ptrdiff_t>(object.count);
+        const auto after = std::upper_bound(
+            begin, end, key, [&](std::string_view wanted, const Member& member) { return wanted < this->key(member); });
+        if (after == begin || this->key(*std::prev(after)) != key) return std::nullopt;
+        return std::prev(after)->value;
+    }
+
+private:
+    friend class TapeBuilder;
+
+    std::vector<Node> nodes_;
+    std::vector<std::size_t> items_;
+    std::vector<Member> members_;
+    std::string characters_;
+};
+
 namespace {
 
 using Json = nlohmann::json;
+using Kind = JsonTape::Kind;
 
-std::optional<std::vector<JsonValue>> itemsOfType(const Json* array, Json::value_t type) {
-    if (array == nullptr || !array->is_array()) return std::nullopt;
+}  // namespace
+
+/// Receives the parser's events. Open arrays and objects collect their items and members on two stacks, and hand
+/// them to the tape as one stretch when they close.
+class TapeBuilder {
+public:
+    bool null() { return scalar(Kind::null, 0); }
+    bool boolean(bool value) { return scalar(Kind::boolean, value ? 1 : 0); }
+    bool number_integer(Json::number_integer_t value) {
+        return scalar(Kind::integer, static_cast<std::uint64_t>(value));
+    }
+    bool number_unsigned(Json::number_unsigned_t value) { return scalar(Kind::natural, value); }
+    bool number_float(Json::number_float_t value, const std::string& /*spelling*/) {
+        return scalar(Kind::real, std::bit_cast<std::uint64_t>(value));
+    }
+    bool string(std::string& value) {
+        const std::size_t first = stored(value);
+        return add({.kind = Kind::text, .first = first, .count = value.size()});
+    }
+    static bool binary(Json::binary_t& /*bytes*/) { return false; }
+
+    bool start_array(std::size_t /*elements*/) {
+        open_.push_back({.kind = Kind::array, .start = openItems_.size()});
+        return true;
+    }
+    bool end_array() {
+        const Open array = close();
+        const auto start = openItems_.begin() + static_cast<std::ptrdiff_t>(array.start);
+        const std::size_t first = tape_.items_.size();
+        tape_.items_.insert(tape_.items_.end(), start, openItems_.end());
+        openItems_.erase(start, openItems_.end());
+        return add({.kind = Kind::array, .first = first, .count = tape_.items_.size() - first});
+    }
+
+    bool start_object(std::size_t /*elements*/) {
+        open_.push_back({.kind = Kind::object, .start = openMembers_.size()});
+        return true;
+    }
+    bool key(std::string& key) {
+        open_.back().key = {.keyFirst = stored(key), .keyLength = key.size()};
+        return true;
+    }
+    bool end_object() {
+        const Open object = close();
+        const auto start = openMembers_.begin() + static_cast<std::ptrdiff_t>(object.start);
+        std::stable_sort(start, openMembers_.end(), [&](const JsonTape::Member& left, const JsonTape::Member& right) {
+            return tape_.key(left) < tape_.key(right);
+        });
+        const std::size_t first = tape_.members_.size();
+        tape_.members_.insert(tape_.members_.end(), start, openMembers_.end());
+        openMembers_.erase(start, openMembers_.end());
+        return add({.kind = Kind::object, .first = first, .count = tape_.members_.size() - first});
+    }
+
+    static bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                            const nlohmann::detail::exception& /*error*/) {
+        return false;
+    }
+
+    JsonTape finished() && { return std::move(tape_); }
+
+private:
+    struct Open {
+        Kind kind;
+        std::size_t start;  ///< Of its items or members on the stack.
+        JsonTape::Member key{};
+    };
+
+    std::size_t stored(const std::string& text) {
+        const std::size_t first = tape_.characters_.size();
+        tape_.characters_ += text;
+        return first;
+    }
+
+    bool scalar(Kind kind, std::uint64_t value) { return add({.kind = kind, .scalar = value}); }
+
+    Open close() {
+        const Open closing = open_.back();
+        open_.pop_back();
+        return closing;
+    }
+
+    /// A value that has ended becomes an item or a member of the one that holds it.
+    bool add(const JsonTape::Node& node) {
+        const std::size_t index = tape_.nodes_.size();
+        tape_.nodes_.push_back(node);
+        if (open_.empty()) return true;
+        if (open_.back().kind == Kind::array) {
+            openItems_.push_back(index);
+        } else {
+            JsonTape::Member member = open_.back().key;
+            member.value = index;
+            openMembers_.push_back(member);
+        }
+        return true;
+    }
+
+    JsonTape tape_;
+    std::vector<Open> open_;
+    std::vector<std::size_t> openItems_;
+    std::vector<JsonTape::Member> openMembers_;
+};
+
+namespace {
+
+std::optional<std::vector<JsonValue>> itemsOfKind(const JsonTape* tape, std::size_t array, Kind kind) {
+    if (tape == nullptr || tape->node(array).kind != Kind::array) return std::nullopt;
+    const JsonTape::Node& node = tape->node(array);
     std::vector<JsonValue> items;
-    items.reserve(array->size());
-    for (const Json& item : *array) {
-        if (item.type() != type) return std::nullopt;
-        items.emplace_back(item);
+    items.reserve(node.count);
+    for (std::size_t index = 0; index < node.count; ++index) {
+        const std::size_t item = tape->item(node, index);
+        if (tape->node(item).kind != kind) return std::nullopt;
+        items.emplace_back(*tape, item);
     }
     return items;
 }
@@ -26,48 +183,59 @@ std::optional<std::vector<JsonValue>> itemsOfType(const Json* array, Json::value
 }  // namespace
 
 JsonValue JsonValue::member(std::string_view key) const {
-    if (value_ == nullptr) return {};
-    const auto found = value_->find(std::string(key));
-    return found == value_->end() ? JsonValue() : JsonValue(*found);
+    if (tape_ == nullptr || tape_->node(node_).kind != Kind::object) return {};
+    const std::optional<std::size_t> found = tape_->member(tape_->node(node_), key);
+    return found ? JsonValue(*tape_, *found) : JsonValue();
 }
 
 JsonValue JsonValue::item(std::size_t index) const {
-    return index < size() ? JsonValue((*value_)[index]) : JsonValue();
+    return index < size() ? JsonValue(*tape_, tape_->item(tape_->node(node_), index)) : JsonValue();
 }
 
 std::size_t JsonValue::size() const {
-    return value_ != nullptr && value_->is_array() ? value_->size() : 0;
+    return tape_ != nullptr && tape_->node(node_).kind == Kind::array ? tape_->node(node_).count : 0;
 }
 
 std::optional<std::vector<JsonValue>> JsonValue::objects() const {
-    return itemsOfType(value_, Json::value_t::object);
+    return itemsOfKind(tape_, node_, Kind::object);
 }
 
 std::optional<std::vector<JsonValue>> JsonValue::rows() const {
-    return itemsOfType(value_, Json::value_t::array);
+    return itemsOfKind(tape_, node_, Kind::array);
 }
 
 std::optional<std::string_view> JsonValue::text() const {
-    if (value_ == nullptr || !value_->is_string()) return std::nullopt;
-    return value_->get_ref<const std::string&>();
+    if (tape_ == nullptr || tape_->node(node_).kind != Kind::text) return std::nullopt;
+    return tape_->text(tape_->node(node_).first, tape_->node(node_).count);
 }
 
 bool JsonValue::isNumber() const {
-    return value_ != nullptr && value_->is_number();
+    if (tape_ == nullptr) return false;
+    const Kind kind = tape_->node(node_).kind;
+    return kind == Kind::integer || kind == Kind::natural || kind == Kind::real;
 }
 
 std::optional<double> JsonValue::number() const {
-    if (value_ == nullptr) return std::nullopt;
-    if (value_->is_boolean()) return value_->get<bool>() ? 1.0 : 0.0;
-    if (value_->is_number()) return value_->get<double>();
-    return std::nullopt;
+    if (tape_ == nullptr) return std::nullopt;
+    const JsonTape::Node& node = tape_->node(node_);
+    switch (node.kind) {
+        case Kind::boolean: return node.scalar != 0 ? 1.0 : 0.0;
+        case Kind::integer: return static_cast<double>(static_cast<std::int64_t>(node.scalar));
+        case Kind::natural: return static_cast<double>(node.scalar);
+        case Kind::real: return std::bit_cast<double>(node.scalar);
+        default: return std::nullopt;
+    }
 }
 
 std::optional<std::int64_t> JsonValue::integer() const {
-    if (value_ != nullptr && value_->is_number_integer()) {
+    if (tape_ != nullptr) {
+        const JsonTape::Node& node = tape_->node(node_);
         constexpr std::uint64_t kLargest = std::numeric_limits<std::int64_t>::max();
-        if (value_->is_number_unsigned() && value_->get<std::uint64_t>() > kLargest) return std::nullopt;
-        return value_->get<std::int64_t>();
+        if (node.kind == Kind::integer) return static_cast<std::int64_t>(node.scalar);
+        if (node.kind == Kind::natural) {
+            if (node.scalar > kLargest) return std::nullopt;
+            return static_cast<std::int64_t>(node.scalar);
+        }
     }
     const std::optional<double> value = number();
     if (!value || std::abs(*value) >= 0x1p63) return std::nullopt;
@@ -80,11 +248,19 @@ std::optional<bool> JsonValue::flag() const {
     return value == 1.0;
 }
 
-JsonDocument::JsonDocument(std::string_view text)
-    : root_(std::make_shared<const Json>(Json::parse(text, /*cb=*/nullptr, /*allow_exceptions=*/false))) {}
+JsonDocument::JsonDocument(std::string_view text) {
+    TapeBuilder builder;
+    if (Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/false)) {
+        tape_ = std::make_shared<const JsonTape>(std::move(builder).finished());
+    }
+}
 
 JsonDocument JsonDocument::fromFile(const std::string& path) {
     return JsonDocument(readText(path).value_or(""));
+}
+
+JsonValue JsonDocument::root() const {
+    return tape_ ? JsonValue(*tape_, tape_->root()) : JsonValue();
 }
 
 }  // namespace rilvo::platform

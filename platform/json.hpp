@@ -9,15 +9,15 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace rilvo::platform {
+
+class JsonTape;
 
 /// A view of one value of a `JsonDocument`, or of a missing one.
 class JsonValue {
 public:
     JsonValue() = default;
-    explicit JsonValue(const nlohmann::json& value) : value_(&value) {}
+    JsonValue(const JsonTape& tape, std::size_t node) : tape_(&tape), node_(node) {}
 
     JsonValue member(std::string_view key) const;
     JsonValue item(std::size_t index) const;
@@ -41,10 +41,12 @@ public:
     std::optional<bool> flag() const;
 
 private:
-    const nlohmann::json* value_ = nullptr;
+    const JsonTape* tape_ = nullptr;  ///< None for a missing value.
+    std::size_t node_ = 0;
 };
 
-/// Parsed text. No depth of nesting overflows the stack.
+/// Parsed text, held as one flat list of values, so that neither reading it nor dropping it allocates per value or
+/// recurses: no depth of nesting overflows the stack.
 class JsonDocument {
 public:
     /// Text that is not JSON gives a missing root.
@@ -54,10 +56,10 @@ public:
     static JsonDocument fromFile(const std::string& path);
 
     /// Valid as long as the document.
-    JsonValue root() const { return JsonValue(*root_); }
+    JsonValue root() const;
 
 private:
-    std::shared_ptr<const nlohmann::json> root_;
+    std::shared_ptr<const JsonTape> tape_;  ///< None for text that is not JSON.
 };
 
 }  // namespace rilvo::platform
