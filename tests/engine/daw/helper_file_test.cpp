@@ -65,6 +65,7 @@ TEST(HelperFile, HoldsItsNotesWhenReadBack) {
     const Result<RVSMF, RVSMFError> read = rvParseSMF(fileOf(notes));
     ASSERT_TRUE(read);
     std::vector<RVNote> expected;
+    expected.reserve(notes.size());
     for (const LogicNoteTicks& note : notes) {
         expected.push_back(
             {.pos = note.pos / 2, .len = note.len / 2, .pitch = note.pitch, .vel = note.vel, .sel = false, .track = 0});

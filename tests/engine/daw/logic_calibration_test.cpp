@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +36,7 @@ LogicTextNote listed(const Played& note, std::int64_t firstBar = 1) {
 
 std::vector<LogicTextNote> listed(const std::vector<Played>& notes) {
     std::vector<LogicTextNote> list;
+    list.reserve(notes.size());
     for (const Played& note : notes) list.push_back(listed(note));
     return list;
 }
@@ -155,39 +157,49 @@ TEST(LogicCalibration, FindsNoMapForNumbersBeyondTheLimit) {
     }
 }
 
-/// The scan that the index must agree with: every candidate offset, every note against every exported note.
+/// Under a trial map of bar 1 in 4/4.
+std::vector<Played> placedWith(Tick division, std::span<const LogicTextNote> notes) {
+    const LogicTimeMap trial = LogicTimeMap::simple(1, 4, 4, division, 120.0);
+    std::vector<Played> placed;
+    placed.reserve(notes.size());
+    for (const LogicTextNote& note : notes) {
+        const Tick pos = *trial.tick(note.pos);
+        placed.push_back({pos, *trial.length(note.len, pos), note.pitch});
+    }
+    return placed;
+}
+
+/// Every note, in list order, takes the first unused exported note that is close enough.
+bool everyNoteMatches(std::span<const Played> placed, std::span<const Played> exported, Tick offset) {
+    std::vector<bool> used(exported.size(), false);
+    return std::all_of(placed.begin(), placed.end(), [&](const Played& note) {
+        for (std::size_t other = 0; other < exported.size(); ++other) {
+            const Played& entry = exported[other];
+            if (used[other] || entry.pitch != note.pitch) continue;
+            if (std::abs(entry.pos + offset - note.pos) > 2 || std::abs(entry.len - note.len) > 3) continue;
+            used[other] = true;
+            return true;
+        }
+        return false;
+    });
+}
+
+/// The scan that the index must agree with: every candidate offset, every note against every exported note. Gives
+/// the division size and the offset.
 std::optional<std::pair<Tick, Tick>> scanned(std::span<const LogicTextNote> notes, const RVSMF& file) {
+    std::vector<Played> exported;
+    exported.reserve(file.notes.size());
+    for (const RVNote& note : file.notes) exported.push_back({2 * note.pos, 2 * note.len, note.pitch});
+    std::stable_sort(exported.begin(), exported.end(), [](const Played& a, const Played& b) { return a.pos < b.pos; });
     for (const Tick division : LogicTimeMap::divisions) {
-        const LogicTimeMap trial = LogicTimeMap::simple(1, 4, 4, division, 120.0);
-        std::vector<Played> placed;
-        for (const LogicTextNote& note : notes) {
-            const Tick pos = *trial.tick(note.pos);
-            placed.push_back({pos, *trial.length(note.len, pos), note.pitch});
-        }
-        std::size_t first = 0;
-        for (std::size_t note = 0; note < placed.size(); ++note) {
-            if (placed[note].pos < placed[first].pos) first = note;
-        }
-        std::vector<Played> exported;
-        for (const RVNote& note : file.notes) exported.push_back({2 * note.pos, 2 * note.len, note.pitch});
-        std::stable_sort(exported.begin(), exported.end(),
-                         [](const Played& a, const Played& b) { return a.pos < b.pos; });
+        const std::vector<Played> placed = placedWith(division, notes);
+        const Played& first = *std::min_element(placed.begin(), placed.end(),
+                                                [](const Played& a, const Played& b) { return a.pos < b.pos; });
         for (const Played& candidate : exported) {
-            if (candidate.pitch != placed[first].pitch) continue;
-            const Tick offset = placed[first].pos - candidate.pos;
-            std::vector<bool> used(exported.size(), false);
-            bool all = true;
-            for (const Played& note : placed) {
-                bool found = false;
-                for (std::size_t other = 0; other < exported.size() && !found; ++other) {
-                    const Played& entry = exported[other];
-                    found = !used[other] && entry.pitch == note.pitch && std::abs(entry.pos + offset - note.pos) <= 2 &&
-                            std::abs(entry.len - note.len) <= 3;
-                    if (found) used[other] = true;
-                }
-                all = all && found;
+            const Tick offset = first.pos - candidate.pos;
+            if (candidate.pitch == first.pitch && everyNoteMatches(placed, exported, offset)) {
+                return std::pair{division, offset};
             }
-            if (all) return std::pair{division, offset};
         }
     }
     return std::nullopt;
