@@ -18,6 +18,8 @@ constexpr double unitFromBits(std::uint64_t bits) {
 struct RVRandom {
     static constexpr std::uint64_t kIncrement = 0x9e3779b97f4a7c15;
 
+    constexpr explicit RVRandom(std::uint64_t startState) : state(startState) {}
+
     std::uint64_t state;
 
     constexpr std::uint64_t next() {
@@ -48,7 +50,7 @@ public:
         return folded;
     }
 
-    constexpr RVRandom generator() const { return {hash_}; }
+    constexpr RVRandom generator() const { return RVRandom{hash_}; }
 
 private:
     static constexpr std::uint64_t kPrime = 0x100000001b3;

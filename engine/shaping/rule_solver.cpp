@@ -5,7 +5,9 @@
 namespace rilvo {
 namespace {
 
+/// The sweeps repeat until a cycle changes nothing, but never more often than this.
 constexpr int kMaxCycles = 16;
+/// Bounds spread along chains of rules; this many passes over them, or fewer when one raises nothing.
 constexpr int kMaxBoundSweeps = 4;
 
 /// Sweeps that run against time carry a demand from the end of a line to its start; the others carry it forward.
@@ -13,13 +15,14 @@ class Solver {
 public:
     Solver(std::span<Tick> offsets, const TimingRules& rules, IndexSpan order, const std::vector<bool>& held)
         : offsets_(offsets), rules_(rules), forward_(order), held_(held), bounds_(rules.floor) {
-        for (auto node = order.rbegin(); node != order.rend(); ++node) {
-            if (held_[*node]) {
-                bounds_[*node] = offsets_[*node];
+        for (const std::size_t node : order) {
+            if (held_[node]) {
+                bounds_[node] = offsets_[node];
             } else {
-                freeBackward_.push_back(*node);
+                freeBackward_.push_back(node);
             }
         }
+        std::reverse(freeBackward_.begin(), freeBackward_.end());
         for (int sweep = 0; sweep < kMaxBoundSweeps; ++sweep) {
             if (!raiseBounds()) break;
         }
