@@ -38,7 +38,7 @@ public:
             rowsOf(entry_.member("tempo"), "tempo", kTempoItems, [&](JsonValue row) { return tempo(row); });
         calcCase.timesig =
             rowsOf(entry_.member("timesig"), "timesig", kSignatureItems, [&](JsonValue row) { return signature(row); });
-        where_ = "settings";
+        where_ = {.list = "settings"};
         calcCase.settings = settings(entry_.member("settings"));
         return calcCase;
     }
@@ -53,7 +53,7 @@ private:
         std::vector<Row> read;
         read.reserve(rows.size());
         for (std::size_t row = 0; row < rows.size() && !fault_; ++row) {
-            where_ = fmt::format("{} row {}", listName, row);
+            where_ = {.list = listName, .row = row};
             if (rows[row].size() < width) {
                 refuse(fmt::format("{} items where {} are needed", rows[row].size(), width));
             } else {
@@ -121,12 +121,18 @@ private:
     }
 
     void refuse(std::string_view what) {
-        if (!fault_) fault_ = fmt::format("{}, {}: {}", label_, where_, what);
+        if (!fault_) fault_ = fmt::format("{}, {}: {}", label_, where_.text(), what);
     }
 
     JsonValue entry_;
     std::string label_;  ///< "case 2", counted from 0 as in the file.
-    std::string where_;  ///< "notes row 5".
+    /// "notes row 5", spelled only for a fault.
+    struct Where {
+        std::string_view list;
+        std::optional<std::size_t> row;
+        std::string text() const { return row ? fmt::format("{} row {}", list, *row) : std::string(list); }
+    };
+    Where where_;
     std::optional<std::string> fault_;
 };
 

@@ -12,51 +12,6 @@
 
 namespace rilvo::platform {
 
-/// The values of a document in the order in which they end. A string, array or object names a stretch of one of the
-/// shared lists; an object's members are sorted by key, so that a key is found by bisection.
-class JsonTape {
-public:
-    enum class Kind : std::uint8_t { null, boolean, integer, natural, real, text, array, object };
-
-    struct Node {
-        Kind kind = Kind::null;
-        std::uint64_t scalar = 0;  ///< A boolean, an integer, a natural or the bits of a real.
-        std::size_t first = 0;     ///< Of its characters, items or members.
-        std::size_t count = 0;
-    };
-
-    struct Member {
-        std::size_t keyFirst;
-        std::size_t keyLength;
-        std::size_t value;
-    };
-
-    const Node& node(std::size_t index) const { return nodes_[index]; }
-    std::size_t root() const { return nodes_.size() - 1; }
-
-    std::size_t item(const Node& array, std::size_t index) const { return items_[array.first + index]; }
-    std::string_view text(std::size_t first, std::size_t length) const { return {characters_.data() + first, length}; }
-    std::string_view key(const Member& member) const { return text(member.keyFirst, member.keyLength); }
-
-    /// Of repeated keys the last one counts, as when a later member overwrites an earlier one.
-    std::optional<std::size_t> member(const Node& object, std::string_view key) const {
-        const auto begin = members_.begin() + static_cast<std::ptrdiff_t>(object.first);
-        const auto end = begin + static_cast<std::ptrdiff_t>(object.count);
-        const auto after = std::upper_bound(
-            begin, end, key, [&](std::string_view wanted, const Member& member) { return wanted < this->key(member); });
-        if (after == begin || this->key(*std::prev(after)) != key) return std::nullopt;
-        return std::prev(after)->value;
-    }
-
-private:
-    friend class TapeBuilder;
-
-    std::vector<Node> nodes_;
-    std::vector<std::size_t> items_;
-    std::vector<Member> members_;
-    std::string characters_;
-};
-
 namespace {
 
 using Json = nlohmann::json;
@@ -188,58 +143,12 @@ JsonValue JsonValue::member(std::string_view key) const {
     return found ? JsonValue(*tape_, *found) : JsonValue();
 }
 
-JsonValue JsonValue::item(std::size_t index) const {
-    return index < size() ? JsonValue(*tape_, tape_->item(tape_->node(node_), index)) : JsonValue();
-}
-
-std::size_t JsonValue::size() const {
-    return tape_ != nullptr && tape_->node(node_).kind == Kind::array ? tape_->node(node_).count : 0;
-}
-
 std::optional<std::vector<JsonValue>> JsonValue::objects() const {
     return itemsOfKind(tape_, node_, Kind::object);
 }
 
 std::optional<std::vector<JsonValue>> JsonValue::rows() const {
     return itemsOfKind(tape_, node_, Kind::array);
-}
-
-std::optional<std::string_view> JsonValue::text() const {
-    if (tape_ == nullptr || tape_->node(node_).kind != Kind::text) return std::nullopt;
-    return tape_->text(tape_->node(node_).first, tape_->node(node_).count);
-}
-
-bool JsonValue::isNumber() const {
-    if (tape_ == nullptr) return false;
-    const Kind kind = tape_->node(node_).kind;
-    return kind == Kind::integer || kind == Kind::natural || kind == Kind::real;
-}
-
-std::optional<double> JsonValue::number() const {
-    if (tape_ == nullptr) return std::nullopt;
-    const JsonTape::Node& node = tape_->node(node_);
-    switch (node.kind) {
-        case Kind::boolean: return node.scalar != 0 ? 1.0 : 0.0;
-        case Kind::integer: return static_cast<double>(static_cast<std::int64_t>(node.scalar));
-        case Kind::natural: return static_cast<double>(node.scalar);
-        case Kind::real: return std::bit_cast<double>(node.scalar);
-        default: return std::nullopt;
-    }
-}
-
-std::optional<std::int64_t> JsonValue::integer() const {
-    if (tape_ != nullptr) {
-        const JsonTape::Node& node = tape_->node(node_);
-        constexpr std::uint64_t kLargest = std::numeric_limits<std::int64_t>::max();
-        if (node.kind == Kind::integer) return static_cast<std::int64_t>(node.scalar);
-        if (node.kind == Kind::natural) {
-            if (node.scalar > kLargest) return std::nullopt;
-            return static_cast<std::int64_t>(node.scalar);
-        }
-    }
-    const std::optional<double> value = number();
-    if (!value || std::abs(*value) >= 0x1p63) return std::nullopt;
-    return static_cast<std::int64_t>(*value);
 }
 
 std::optional<bool> JsonValue::flag() const {
