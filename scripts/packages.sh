@@ -36,6 +36,7 @@ ensure_packages() {
         fi
         run_as_root=(sudo)
     fi
-    "${run_as_root[@]}" apt-get update -qq &&
-        DEBIAN_FRONTEND=noninteractive "${run_as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    "${run_as_root[@]}" apt-get update -qq >/dev/null &&
+        DEBIAN_FRONTEND=noninteractive "${run_as_root[@]}" apt-get install -y -qq --no-install-recommends \
+            "${missing[@]}" >/dev/null
 }
