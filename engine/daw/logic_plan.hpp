@@ -4,7 +4,9 @@
 // runs at the engine's 480, and only the values that it changes are rebuilt from its answer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -91,3 +93,11 @@ std::string_view logicProblemText(LogicPlan::Problem problem);
 bool rvSameNotes(std::span<const std::string> left, std::span<const std::string> right);
 
 }  // namespace rilvo
+
+/// Equal notes hash alike, release velocity included, so that notes can be kept in a hashed set.
+template <>
+struct std::hash<rilvo::LogicNoteTicks> {
+    std::size_t operator()(const rilvo::LogicNoteTicks& note) const {
+        return std::hash<std::string>{}(note.key() + "|" + std::to_string(note.relVel));
+    }
+};

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -44,6 +45,10 @@ TEST(LogicPlan, ConvertsTheSelectedNotesFollowedByTheContext) {
                                                RVNote{1, 1, 36, 80, false, 0}));
     EXPECT_EQ(plan->ticks()[0].key(), "0|480|2|60|80");
     EXPECT_EQ((LogicNoteTicks{-5, 7, -1, 0, 127, 9}).key(), "-5|7|-1|0|127");
+    // The key leaves the release velocity out; equality and hashing do not.
+    const std::unordered_set<LogicNoteTicks> distinct{
+        {0, 480, 2, 60, 80, 30}, {0, 480, 2, 60, 80, 31}, {0, 480, 2, 60, 80, 30}};
+    EXPECT_EQ(distinct.size(), 2);
 }
 
 TEST(LogicPlan, RefusesNotesThatTheMapCannotPlace) {
