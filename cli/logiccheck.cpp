@@ -20,6 +20,7 @@
 #include "platform/environment.hpp"
 #include "platform/files.hpp"
 #include "platform/number_text.hpp"
+#include "platform/utf8.hpp"
 
 namespace rilvo::cli {
 namespace {
@@ -35,9 +36,11 @@ constexpr std::size_t kShownDifferences = 6;
 
 enum Word : std::size_t { selectedText, contextText, region, exportFile, mode, strength, humanize, velocity };
 
-/// An unreadable file reads as empty text.
+/// A file that cannot be read, or that is not UTF-8, reads as empty text.
 std::string textOf(const std::string& path) {
-    return platform::readText(path).value_or("");
+    const std::optional<std::string> text = platform::readText(path);
+    if (!text || platform::repairUtf8(*text) != *text) return "";
+    return *text;
 }
 
 /// A position that names no file stands for a region of one bar there, named R, on track 1.

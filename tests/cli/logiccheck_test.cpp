@@ -1,3 +1,5 @@
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +126,11 @@ TEST(LogicCheck, ReportsWhatItCannotUse) {
     sandbox.write("notes-only.txt", " \t  \t 1 1 1 1 \t Note\t 1\t C3\t 60\t 0 1 0 0\t\n");
     sandbox.write("not-midi.mid", "MThd but not quite");
     sandbox.write("empty.txt", "");
+    // Text that is not UTF-8 reads as empty, however well its lines would read.
+    sandbox.write("latin1-region.txt", " \t  \t 1 1 1 1 \t Caf\xE9\t 1\t 1 0 0 0\t\n");
+    std::ifstream selectionFile(example("selection.txt"));
+    const std::string selectionText{std::istreambuf_iterator<char>(selectionFile), {}};
+    sandbox.write("latin1-selection.txt", selectionText + "Caf\xE9\n");
     struct Case {
         std::vector<std::string> words;
         std::string_view line;
@@ -135,12 +142,15 @@ TEST(LogicCheck, ReportsWhatItCannotUse) {
     for (const auto& [words, line] : {
              Case{{selection, context, "notes-only.txt", exported}, "no region line\n"},
              Case{{selection, context, "bar five", exported}, "no region line\n"},
+             Case{{selection, context, "latin1-region.txt", exported}, "no region line\n"},
              Case{{selection, context, region, "missing.mid"}, "cannot read export\n"},
              Case{{selection, context, region, "not-midi.mid"}, "cannot read export\n"},
              Case{{selection, context, region, "empty.txt"}, "cannot read export\n"},
              Case{{"empty.txt", "missing.txt", region, exported},
                   "FAIL: calibration found no consistent division/meter\n"},
              Case{{selection, "empty.txt", region, exported}, "FAIL: calibration found no consistent division/meter\n"},
+             Case{{"latin1-selection.txt", context, region, exported},
+                  "FAIL: calibration found no consistent division/meter\n"},
          }) {
         std::vector<std::string> command{"logiccheck"};
         command.insert(command.end(), words.begin(), words.end());
