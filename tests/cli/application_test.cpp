@@ -166,6 +166,30 @@ TEST(Application, Gives3WhenNobodyListens) {
     }
 }
 
+TEST(Application, CutsASocketPathThatIsTooLongForTheAddress) {
+    constexpr std::size_t kLongestPath = sizeof(sockaddr_un::sun_path) - 1;  // and a zero byte after it
+    const test::Sandbox sandbox;
+    // A data folder deep enough that the socket path has `extra` bytes more than the address holds; the cut falls
+    // within the file name, so the application listens on the socket file's first bytes, in the same folder.
+    for (const std::size_t extra : {std::size_t{0}, std::size_t{3}}) {
+        SCOPED_TRACE(extra);
+        const std::string withinFolder = "/" + socketFileOf(sandbox).substr(sandbox.path("").size());
+        std::string folder = sandbox.path(fmt::format("deep{}", extra));
+        folder.append(kLongestPath + extra - folder.size() - withinFolder.size(), 'd');
+        const std::string socketFile = folder + withinFolder;
+        ASSERT_EQ(socketFile.size(), kLongestPath + extra);
+        Application application(socketFile, {.chunks = {"{\"ok\":true}\n"}});
+#ifdef __APPLE__
+        const Finished run = sandbox.zorez({"status"}, {{"HOME", folder}});
+#else
+        const Finished run = sandbox.zorez({"status"}, {{"XDG_DATA_HOME", folder}});
+#endif
+        EXPECT_EQ(application.request(), "status\n");
+        EXPECT_EQ(run.output, "{\"ok\":true}\n");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
 TEST(Application, Gives3WhenTheApplicationLeftItsSocketFileBehind) {
     const test::Sandbox sandbox;
     const std::string socketFile = socketFileOf(sandbox);
