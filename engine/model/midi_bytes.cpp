@@ -6,13 +6,16 @@ namespace rilvo::midi {
 
 void appendVariableLength(Bytes& bytes, std::int64_t value) {
     int shift = 0;
-    while ((value >> shift) > 0x7F) shift += 7;
-    for (; shift > 0; shift -= 7) bytes.push_back(static_cast<std::uint8_t>((value >> shift) | 0x80));
-    bytes.push_back(static_cast<std::uint8_t>(value & 0x7F));
+    while ((value >> shift) > kLargestDigit) shift += kDigitBits;
+    for (; shift > 0; shift -= kDigitBits) bytes.push_back(static_cast<std::uint8_t>((value >> shift) | kHighBit));
+    bytes.push_back(static_cast<std::uint8_t>(value & kLargestDigit));
 }
 
 void appendBigEndian(Bytes& bytes, std::int64_t value, int width) {
-    for (int byte = width - 1; byte >= 0; --byte) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * byte)));
+    constexpr int kBitsPerByte = 8;
+    for (int byte = width - 1; byte >= 0; --byte) {
+        bytes.push_back(static_cast<std::uint8_t>(value >> (kBitsPerByte * byte)));
+    }
 }
 
 void appendEndOfTrack(Bytes& track) {

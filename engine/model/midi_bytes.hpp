@@ -34,6 +34,12 @@ inline constexpr std::uint8_t kMetaEndOfTrack = 0x2F;
 inline constexpr std::uint8_t kMetaTempo = 0x51;
 inline constexpr std::uint8_t kMetaTimeSignature = 0x58;
 
+/// Marks a status byte, and in a variable-length number a digit that more digits follow.
+inline constexpr std::uint8_t kHighBit = 0x80;
+/// A variable-length number carries seven bits in each byte, below `kHighBit`.
+inline constexpr int kDigitBits = 7;
+inline constexpr std::int64_t kLargestDigit = kHighBit - 1;
+
 inline constexpr double kMicrosecondsPerMinute = 60'000'000.0;
 
 /// The largest delta time that the format's four bytes hold.

@@ -18,7 +18,7 @@ namespace {
 using ByteSpan = std::span<const std::uint8_t>;
 using Failure = std::optional<RVSMFError>;
 
-constexpr std::uint8_t kHighBit = 0x80;  ///< Marks a status byte, and in a variable-length number "more follows".
+using midi::kHighBit;
 
 /// The only code that touches the file's bytes. A read past the end gives nothing and sets `overran`.
 class Cursor {
@@ -47,8 +47,9 @@ public:
     }
 
     std::int64_t bigEndian(std::size_t width) {
+        constexpr std::int64_t kByteValues = 256;
         std::int64_t value = 0;
-        for (const std::uint8_t digit : take(width)) value = value * 256 + digit;
+        for (const std::uint8_t digit : take(width)) value = value * kByteValues + digit;
         return value;
     }
 
@@ -109,17 +110,17 @@ public:
         notes_.clear();
     }
 
-    /// A damaged file can hold any byte as a pitch.
-    static std::size_t keyOf(std::uint8_t status, std::uint8_t pitch) { return status % kChannels * 256 + pitch; }
+    static std::size_t keyOf(std::uint8_t status, std::uint8_t pitch) { return status % kChannels * kPitches + pitch; }
 
 private:
     static constexpr std::size_t kChannels = 16;
+    static constexpr std::size_t kPitches = 256;  ///< A damaged file can hold any byte as a pitch.
 
     struct Queue {
         std::size_t oldest = kNone;
         std::size_t youngest = kNone;
     };
-    std::vector<Queue> queues_{kChannels * 256};
+    std::vector<Queue> queues_{kChannels * kPitches};
     std::vector<Note> notes_;
     Indices keys_;
 };
@@ -189,7 +190,8 @@ private:
 
     void readMessage(Cursor& cursor, std::uint8_t status) {
         runningStatus_ = status;
-        const int kind = status & 0xF0;
+        constexpr int kKindBits = 0xF0;  ///< The rest of the status byte holds the channel.
+        const int kind = status & kKindBits;
         const std::uint8_t pitch = cursor.byte();
         if (kind == midi::kProgramChange || kind == midi::kChannelPressure) return;
         const std::uint8_t velocity = cursor.byte();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <utility>
 
@@ -43,13 +42,16 @@ struct DriftWave {
     double phase;
 };
 constexpr auto kDriftWaves = std::to_array<DriftWave>({{3.1, 0.5, 0.7}, {6.7, 0.3, 2.9}, {13.3, 0.2, 4.4}});
+/// How much of the drift is a track's own; the rest is common to the band.
+constexpr double kOwnDriftShare = 0.25;
+constexpr double kCommonDriftShare = 0.75;
 
 /// The slow rushing and dragging of a player: mostly common to all tracks, as in a band, and partly a track's own.
 class Drift {
 public:
     explicit Drift(Seed track) {
         RVRandom random = track.with(kDriftSalt).generator();
-        for (double& phase : ownPhases_) phase = 2.0 * random.unit() * std::numbers::pi;
+        for (double& phase : ownPhases_) phase = random.unit() * kTwoPi;
     }
 
     /// Between -1 and 1.
@@ -62,7 +64,7 @@ public:
             common += wave.amplitude * std::sin(angle + wave.phase);
             own += wave.amplitude * std::sin(angle + ownPhases_[index]);
         }
-        return own * 0.25 + common * 0.75;
+        return own * kOwnDriftShare + common * kCommonDriftShare;
     }
 
 private:
@@ -80,17 +82,22 @@ struct Onset {
 };
 
 struct Looseness {
-    double weight;
-    double delayShare;
+    double weight;      ///< Factor on the drift and the drawn sway; 1 between the subdivisions.
+    double delayShare;  ///< Of the span, added late.
 };
+
+constexpr Looseness kOnDownbeat{.weight = 0.5, .delayShare = 0.0};
+constexpr Looseness kOnBeat{.weight = 0.72, .delayShare = 0.0};
+constexpr Looseness kOnSubdivision{.weight = 0.9, .delayShare = kOffbeatDelayShare};
+constexpr Looseness kBetweenSubdivisions{.weight = 1.0, .delayShare = kOffbeatDelayShare};
 
 /// A player is most exact on the downbeat, and a little late between the beats.
 Looseness loosenessAt(const Onset& onset) {
     const Tick inBar = onset.tick - onset.meter.start;
-    if (inBar == 0) return {0.5, 0.0};
-    if (inBar % onset.meter.beat == 0) return {0.72, 0.0};
-    if (inBar % onset.meter.sub == 0) return {0.9, kOffbeatDelayShare};
-    return {1.0, kOffbeatDelayShare};
+    if (inBar == 0) return kOnDownbeat;
+    if (inBar % onset.meter.beat == 0) return kOnBeat;
+    if (inBar % onset.meter.sub == 0) return kOnSubdivision;
+    return kBetweenSubdivisions;
 }
 
 /// The timing that humanize adds to the notes of one track, in milliseconds.

@@ -28,6 +28,7 @@ double ticksBetween(const StreamNote& earlier, const StreamNote& later) {
     return static_cast<double>(later.pos - earlier.pos);
 }
 
+/// The pitch weighed 2 against 1 for each neighbour, so that a single leap counts for less.
 double smoothedPitch(Stream phrase, std::size_t note) {
     const std::int64_t before = phrase[note == 0 ? 0 : note - 1].pitch;
     const std::int64_t after = phrase[std::min(note + 1, phrase.size() - 1)].pitch;

@@ -29,6 +29,10 @@ constexpr std::int64_t kOctave = 12;
 constexpr std::int64_t kLargestFall = 9;
 constexpr std::int64_t kLargestFallIntoLowRegister = 7;
 
+/// A single note reaches into the low register only when it is held for nine tenths of a beat or more.
+constexpr Tick kHeldTenths = 9;
+constexpr Tick kTenths = 10;
+
 double ticksOf(double ms, const TempoMap& tempo, Tick at) {
     return ticksPerMs(std::max(tempo.bpmAt(at), kSlowestBpm)) * ms;
 }
@@ -159,7 +163,7 @@ public:
         // Into the low register only as a close continuation that does not look like a passing bass note.
         const bool follows = 2 * (anchor - end_) < meter.beatLen;
         const bool near = top.pitch >= lastPitch_ - kLargestFallIntoLowRegister && top.pitch >= upperPitch_ - kOctave;
-        return follows && near && (inChord || 10 * top.len >= 9 * meter.beatLen);
+        return follows && near && (inChord || kTenths * top.len >= kHeldTenths * meter.beatLen);
     }
 
     void take(const RVVelNote& note) {

@@ -120,12 +120,21 @@ void voiceChords(const Groups& clusters, Shaping shaping, std::span<double> delt
     }
 }
 
-/// How far a note counts as lying under the melody, 0...1. A note close under its own chord's top is part of that
-/// sound.
+/// A note this many semitones under the melody starts to lie beneath it, and lies fully so this many further down.
+struct Depth {
+    double from;
+    double span;
+};
+/// A note close under its own chord's top is part of that sound.
+constexpr Depth kDepthInChord{.from = 9.0, .span = 6.0};
+constexpr Depth kDepthElsewhere{.from = 2.0, .span = 5.0};
+
+/// How far a note counts as lying under the melody, 0...1.
 double depthUnder(std::size_t melodyNote, std::size_t note, const Track& track) {
     const auto semitones = static_cast<double>(track.notes[melodyNote].pitch - track.notes[note].pitch);
     const bool sameChord = track.analysis.clusterOf[melodyNote] == track.analysis.clusterOf[note];
-    return clampFraction(sameChord ? (semitones - 9.0) / 6.0 : (semitones - 2.0) / 5.0);
+    const Depth depth = sameChord ? kDepthInChord : kDepthElsewhere;
+    return clampFraction((semitones - depth.from) / depth.span);
 }
 
 /// Pulls the accompaniment down until it sits under the melody notes that it goes with.
