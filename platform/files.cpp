@@ -25,7 +25,8 @@ std::optional<Content> readWhole(const std::string& path) {
     const File file(std::fopen(path.c_str(), "rb"));
     if (!file) return std::nullopt;
     Content content;
-    std::array<typename Content::value_type, 1 << 16> block{};
+    constexpr std::size_t kBlockSize = 64 * 1024;  ///< Bytes read at a time.
+    std::array<typename Content::value_type, kBlockSize> block{};
     while (const std::size_t count = std::fread(block.data(), 1, block.size(), file.get())) {
         content.insert(content.end(), block.data(), block.data() + count);
     }

@@ -75,9 +75,12 @@ std::string termText(const RVTerm& term) {
 /// The first few terms that could catch a note from `start`, before or after its move.
 std::vector<std::string> nearbyTerms(const RVStep& step, Tick start) {
     constexpr std::size_t kShown = 4;
+    constexpr Tick kEarlier = 2;  ///< Ticks before the start that a term may end.
+    constexpr Tick kLater = 200;  ///< Ticks after it that a term may begin.
     std::vector<std::string> texts;
     for (const RVTerm& term : step.terms) {
-        if (texts.size() < kShown && term.hi >= start - 2 && term.lo <= start + 200) texts.push_back(termText(term));
+        const bool near = term.hi >= start - kEarlier && term.lo <= start + kLater;
+        if (texts.size() < kShown && near) texts.push_back(termText(term));
     }
     return texts;
 }
@@ -93,10 +96,13 @@ std::string surroundingsText(const PlanCase& planCase, std::size_t noteIndex, st
         text += fmt::format("\n  Step {}: pos {} len {} member {} nearby terms [{}]", index, opText(step.pos),
                             opText(step.len), member, fmt::join(nearbyTerms(step, floorToInt(truth.pos)), ", "));
     }
+    // Played this close, or meant for nearly the same tick.
+    constexpr Tick kNearPlayed = 60;
+    constexpr Tick kNearTarget = 2;
     const RVPlanNote& note = planCase.notes[noteIndex];
     for (std::size_t index = 0; index < planCase.notes.size(); ++index) {
         const RVPlanNote& other = planCase.notes[index];
-        if (std::abs(other.pos - note.pos) < 60 || std::abs(other.tpos - note.tpos) < 2) {
+        if (std::abs(other.pos - note.pos) < kNearPlayed || std::abs(other.tpos - note.tpos) < kNearTarget) {
             text += fmt::format("\n  Neighbor {}: {}", index, noteText(other));
         }
     }
