@@ -1,59 +1,48 @@
 #include "cli/enginecalc.hpp"
 
 #include <cstddef>
-#include <optional>
+#include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/shaping/direct.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "platform/json.hpp"
 #include "platform/stopwatch.hpp"
+#include "suites/golden/json_text.hpp"
 
 namespace rilvo::cli {
-namespace {
 
-using nlohmann::json;
 using platform::printLine;
+using suites::RawValue;
 
-/// Compact, and the keys of every object in sorted order, as nlohmann's objects keep them.
-std::optional<std::string> encoded(const json& results) {
-    try {
-        return results.dump(-1, ' ', /*ensure_ascii=*/false, json::error_handler_t::strict);
-    } catch (const json::type_error&) {
-        return std::nullopt;
-    }
-}
-
-}  // namespace
-
-json ecCompute(const CalcCase& calcCase) {
+RawValue ecCompute(const CalcCase& calcCase) {
     const RVDirectResult corrected =
         rvComputeDirect(calcCase.notes, calcCase.tempo, calcCase.timesig, calcCase.settings);
-    json targets = json::array();
+    std::vector<std::size_t> selected;
     for (std::size_t index = 0; index < calcCase.notes.size(); ++index) {
-        if (!calcCase.notes[index].sel) continue;
-        const RVNote& note = corrected.final[index];
-        targets.push_back({calcCase.ids[index], note.pos, note.len, note.vel});
+        if (calcCase.notes[index].sel) selected.push_back(index);
     }
-    json result = json::object();
-    result["name"] = calcCase.name;
-    result["warnings"] = json::array();
-    result["selectedCount"] = corrected.selected;
-    result["targets"] = std::move(targets);
-    result["moved"] = corrected.moved;
-    result["grids"] = corrected.grids;
-    result["message"] = corrected.message;
-    return result;
+    const RawValue targets = suites::jRows(selected, [&](std::size_t index) {
+        const RVNote& note = corrected.final[index];
+        return std::tuple(calcCase.ids[index], note.pos, note.len, note.vel);
+    });
+    // The members in sorted order of their keys.
+    return suites::jo({{"grids", suites::js(corrected.grids)},
+                       {"message", suites::js(corrected.message)},
+                       {"moved", suites::ji(corrected.moved)},
+                       {"name", suites::js(calcCase.name)},
+                       {"selectedCount", suites::ji(corrected.selected)},
+                       {"targets", targets},
+                       {"warnings", "[]"}});
 }
 
-std::optional<std::string> ecResults(std::span<const CalcCase> cases) {
-    json results = json::array();
-    for (const CalcCase& calcCase : cases) results.push_back(ecCompute(calcCase));
-    return encoded({{"results", std::move(results)}});
+std::string ecResults(std::span<const CalcCase> cases) {
+    const RawValue results =
+        suites::jArray(cases, [](RawValue& text, const CalcCase& calcCase) { text += ecCompute(calcCase); });
+    return suites::jo({{"results", results}});
 }
 
 bool engineCalc(const std::string& inPath, const std::string& outPath) {
@@ -69,12 +58,8 @@ bool engineCalc(const std::string& inPath, const std::string& outPath) {
     }
 
     const platform::Stopwatch stopwatch;
-    const std::optional<std::string> text = ecResults(*cases);
-    if (!text) {
-        printLine("enginecalc: cannot encode the results");
-        return false;
-    }
-    if (const std::error_code error = platform::writeFile(outPath, *text)) {
+    const std::string text = ecResults(*cases);
+    if (const std::error_code error = platform::writeFile(outPath, text)) {
         printLine("enginecalc: cannot write {}: {}", outPath, error.message());
         return false;
     }

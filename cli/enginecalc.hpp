@@ -1,13 +1,11 @@
 // The whole correction, offline: a JSON file of cases in, a JSON file of results out.
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "cli/enginecalc_cases.hpp"
+#include "suites/golden/json_text.hpp"
 
 namespace rilvo::cli {
 
@@ -18,10 +16,10 @@ bool engineCalc(const std::string& inPath, const std::string& outPath);
 
 /// One result: "name", "warnings" (always empty), "selectedCount", "targets" (one [id, pos, len, vel] per selected
 /// note, in input order, with its corrected values), "moved", "grids" and "message".
-nlohmann::json ecCompute(const CalcCase& calcCase);
+suites::RawValue ecCompute(const CalcCase& calcCase);
 
-/// The text that `engineCalc` writes for `cases`: {"results": [...]}, one `ecCompute` each. Nothing when a result holds
-/// text that is not UTF-8.
-std::optional<std::string> ecResults(std::span<const CalcCase> cases);
+/// The text that `engineCalc` writes for `cases`: {"results": [...]}, one `ecCompute` each. The texts of a case come
+/// from a JSON document and the engine, so they are UTF-8, and the results always encode.
+std::string ecResults(std::span<const CalcCase> cases);
 
 }  // namespace rilvo::cli

@@ -18,9 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const platform::JsonDocument input(std::string(data, data + size));
     const Result<std::vector<cli::CalcCase>, cli::CalcRefusal> cases = cli::readCalcCases(input.root());
     if (!cases) return 0;
-    const std::optional<std::string> text = cli::ecResults(*cases);
-    if (!text) return 0;
-    const nlohmann::json written = nlohmann::json::parse(*text, /*cb=*/nullptr, /*allow_exceptions=*/false);
+    const std::string text = cli::ecResults(*cases);
+    const nlohmann::json written = nlohmann::json::parse(text, /*cb=*/nullptr, /*allow_exceptions=*/false);
     if (!written.contains("results") || written["results"].size() != cases->size()) __builtin_trap();
     return 0;
 }
