@@ -83,6 +83,7 @@ TEST(XmlBench, RefusesACountOutsideZeroToAMillion) {
 
 #ifndef __APPLE__  // where a limit on the address space holds
 TEST(XmlBench, SaysSoWhenMemoryRunsOut) {
+    if (test::underAddressSanitizer()) GTEST_SKIP() << "a limit on the address space stops AddressSanitizer at start";
     // A million terms take some five gigabytes; the limit allows one.
     const Finished run = test::Sandbox().run({"sh", "-c", R"(ulimit -v 1000000 && exec "$ZOREZ" xmlbench 1000000)"},
                                              {{"ZOREZ", test::binaryPath()}});

@@ -44,4 +44,16 @@ std::string binaryPath();
 /// The path of a file of the repository, such as "examples/take.json".
 std::string sourcePath(std::string_view name);
 
+/// Whether this build, and so the binary under test, runs under AddressSanitizer, which reserves terabytes of address
+/// space for its shadow memory at start.
+constexpr bool underAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+    return __has_feature(address_sanitizer);
+#else
+    return false;
+#endif
+}
+
 }  // namespace rilvo::test
