@@ -6,8 +6,8 @@
 
 #include "engine/model/arithmetic.hpp"
 #include "engine/model/grouping.hpp"
-#include "engine/model/time_base.hpp"
 #include "engine/model/statistics.hpp"
+#include "engine/model/time_base.hpp"
 
 namespace rilvo::veltrain {
 namespace {
