@@ -131,7 +131,8 @@ Chords findChords(const Onsets& onsets, std::vector<Figure> figures) {
     const auto timeAndFirstHead = [&](std::size_t draft) {
         return std::pair{drafts.times[draft], members[draft].front()};
     };
-    Chords chords{.ofHead = Indices(figures.size()), .figures = std::move(figures)};
+    const std::size_t headCount = figures.size();
+    Chords chords{.ofHead = Indices(headCount), .figures = std::move(figures)};
     for (const std::size_t draft : orderBy(members.size(), timeAndFirstHead)) {
         for (const std::size_t head : members[draft]) chords.ofHead[head] = chords.times.size();
         chords.heads.append(members[draft]);

@@ -134,7 +134,7 @@ void moveDoublesAlong(std::span<const RVCoreNote> notes, const Onsets& onsets, s
 void placeGraces(std::span<const RVCoreNote> notes, const Ctx& ctx, std::span<RVCoreInfo> answers) {
     GracePlacer placer(notes, ctx, answers);
     const Indices graces = indicesWhere(ctx.onsets.heads.size(), [&](std::size_t head) { return placer.moves(head); });
-    for (auto grace = graces.rbegin(); grace != graces.rend(); ++grace) placer.place(*grace);
+    for (std::size_t later = graces.size(); later-- > 0;) placer.place(graces[later]);
     for (const std::size_t grace : graces) placer.joinRepeats(grace);
     moveDoublesAlong(notes, ctx.onsets, answers);
 }

@@ -25,14 +25,15 @@ constexpr double kOtherVoiceFactor = 1.5;
 /// A longer overlap with the next onset was meant.
 constexpr double kMeantOverlapMs = 8.0;
 
-constexpr double kSixteenth = 0.25;
-constexpr double kSixteenthTriplet = 1.0 / 6.0;
+/// The step that a duration is rounded to on a straight grid and on a triplet grid.
+constexpr Tick kSixteenthTicks = rvPPQ / 4;
+constexpr Tick kSixteenthTripletTicks = rvPPQ / 6;
 
 /// A duration is rounded only when that is clear: not within a few ticks of halfway, and not from under three quarters
 /// of a step, which is staccato.
 double roundedDuration(double duration, std::string_view grid) {
-    const double step = grid.find('T') == std::string_view::npos ? kSixteenth : kSixteenthTriplet;
-    const Tick stepTicks = toTicks(step);
+    const Tick stepTicks = grid.find('T') == std::string_view::npos ? kSixteenthTicks : kSixteenthTripletTicks;
+    const double step = toBeats(stepTicks);
     const Tick ticks = truncToInt(duration * rvPPQ + 0.5);
     const Tick beyondHalfway = ticks % stepTicks - stepTicks / 2;
     if (ticks < 3 * stepTicks / 4 || (-3 < beyondHalfway && beyondHalfway < 2)) return duration;

@@ -29,9 +29,9 @@ inline constexpr std::int64_t kBrassSection = 61;
 inline constexpr std::int64_t kClarinet = 71;
 inline constexpr std::int64_t kFlute = 73;
 
-/// The quotient of two whole numbers, with its fraction.
-constexpr double ratio(std::integral auto dividend, std::integral auto divisor) {
-    return static_cast<double>(dividend) / static_cast<double>(divisor);
+/// How far `part` goes into `whole`: the quotient of two whole numbers, with its fraction.
+constexpr double ratio(std::integral auto part, std::integral auto whole) {
+    return static_cast<double>(part) / static_cast<double>(whole);
 }
 
 /// Rises from 0 to 1 and falls back as `progress` goes from 0 to 1.
