@@ -14,8 +14,9 @@ constexpr double kImpossible = std::numeric_limits<double>::infinity();
 
 /// An event's places are sought within this many standard deviations of where the paths expect it.
 constexpr double kSearchWidth = 3.0;
-/// Any range this wide holds a point of the straight grid.
+/// Any range this wide holds a point of the straight grid; a narrower one is widened by the margin on either side.
 constexpr GridPos kSureWidth = kThirtySecond;
+constexpr GridPos kNarrowRangeMargin = 2;
 
 /// What a place in the beat costs on one of the two grids.
 struct PhasePrice {
@@ -157,7 +158,8 @@ private:
         const double reach = kSearchWidth * timing_.sd;
         const GridPos lo = ceilToInt((event_->t - largestOf(beam_.paths(), offsetOf) - reach) * kBeat);
         const GridPos hi = floorToInt((event_->t - smallestOf(beam_.paths(), offsetOf) + reach) * kBeat);
-        return hi - lo < kSureWidth ? GridRange{lo - 2, hi + 2} : GridRange{lo, hi};
+        if (hi - lo < kSureWidth) return {lo - kNarrowRangeMargin, hi + kNarrowRangeMargin};
+        return {lo, hi};
     }
 
     bool holdsGridPoint(GridRange range) {

@@ -14,7 +14,8 @@ namespace {
 GridPos barLengthOf(const RVTimeSig& signature) {
     constexpr double kWholeNoteBeats = 4.0;
     constexpr double kLongestBar = 2 * kFurthestBeat * kBeat;  // holds every usable note
-    if (signature.num < 1 || signature.den < 1) return 4 * kBeat;
+    constexpr GridPos kCommonTimeBar = 4 * kBeat;              // of a signature that cannot be used
+    if (signature.num < 1 || signature.den < 1) return kCommonTimeBar;
     const double length =
         static_cast<double>(signature.num) * kWholeNoteBeats * kBeat / static_cast<double>(signature.den);
     return truncToInt(std::clamp(roundHalfUp(length), 1.0, kLongestBar));

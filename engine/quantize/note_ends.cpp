@@ -29,14 +29,19 @@ constexpr double kMeantOverlapMs = 8.0;
 constexpr Tick kSixteenthTicks = rvPPQ / 4;
 constexpr Tick kSixteenthTripletTicks = rvPPQ / 6;
 
+/// Within these many ticks below or above halfway between two steps, a duration could be meant either way.
+constexpr Tick kUnclearBelowHalfway = 3;
+constexpr Tick kUnclearAboveHalfway = 2;
+
 /// A duration is rounded only when that is clear: not within a few ticks of halfway, and not from under three quarters
 /// of a step, which is staccato.
 double roundedDuration(double duration, std::string_view grid) {
     const Tick stepTicks = grid.find('T') == std::string_view::npos ? kSixteenthTicks : kSixteenthTripletTicks;
     const double step = toBeats(stepTicks);
-    const Tick ticks = truncToInt(duration * rvPPQ + 0.5);
+    const Tick ticks = truncToInt(roundHalfUp(duration * rvPPQ));
     const Tick beyondHalfway = ticks % stepTicks - stepTicks / 2;
-    if (ticks < 3 * stepTicks / 4 || (-3 < beyondHalfway && beyondHalfway < 2)) return duration;
+    const bool unclear = -kUnclearBelowHalfway < beyondHalfway && beyondHalfway < kUnclearAboveHalfway;
+    if (ticks < 3 * stepTicks / 4 || unclear) return duration;
     const Tick steps = ticks / stepTicks + (beyondHalfway > 0 ? 1 : 0);
     return step * static_cast<double>(steps);
 }

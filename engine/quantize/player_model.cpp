@@ -12,8 +12,13 @@ namespace {
 /// Turns a median absolute deviation into the standard deviation of a normal distribution.
 constexpr double kDeviationToSd = 1.4826;
 
-/// Steps are told apart up to three standard deviations beyond the usual one, and up to this many grid units.
+/// Steps are told apart up to this many standard deviations beyond the usual one and this many grid units further, and
+/// at most up to the longest step.
+constexpr double kPricedDeviations = 3.0;
+constexpr GridPos kPricedMargin = 2;
 constexpr GridPos kLongestPricedStep = 200;
+/// A larger exponent reaches past every priced step already, and its exponential need not be trusted.
+constexpr double kLargestExponent = 30.0;
 
 /// The places of each phase class in one beat.
 constexpr std::array<double, kPhaseClassCount> kPlacesPerBeat{2, 4, 2, 3};
@@ -48,10 +53,10 @@ Articulation::Articulation(const Ctx& ctx, double usual, double spread) : usual_
                 .variance = square(spread) + square(kParams.dur_sd * ctx.onsets.mb / event.pdur),
                 .longest = kLongestPricedStep,
                 .restCost = kRestCost};
-        const double exponent = 3.0 * std::sqrt(row.variance) - usual;
+        const double exponent = kPricedDeviations * std::sqrt(row.variance) - usual;
         const double reach = row.played * std::exp(exponent);
-        if (exponent < 30.0 && reach < kLongestPricedStep - 2) {
-            row.longest = floorToInt(reach) + 2;
+        if (exponent < kLargestExponent && reach < kLongestPricedStep - kPricedMargin) {
+            row.longest = floorToInt(reach) + kPricedMargin;
             row.restCost = std::min(surprise(row, row.longest), kRestCost);
         }
         return row;
