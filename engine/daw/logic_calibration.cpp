@@ -14,6 +14,7 @@
 #include "engine/daw/logic_time_map.hpp"
 #include "engine/model/arithmetic.hpp"
 #include "engine/model/grouping.hpp"
+#include "engine/model/time_base.hpp"
 #include "engine/planning/pitch_index.hpp"
 
 namespace rilvo {
@@ -23,8 +24,6 @@ constexpr Tick kStartTolerance = 2;
 constexpr Tick kLengthTolerance = 3;
 /// Beyond every start that an index can hold.
 constexpr Tick kAnyTick = 4 * kValueLimit.bound;
-/// The export's ticks per quarter note, as the MIDI file reader gives them.
-constexpr Tick kExportScale = kLogicPPQ / rvPPQ;
 
 /// A note in ticks at 960 per quarter note: one of the export, or one of the event list under a trial map.
 struct Timed {
@@ -37,7 +36,9 @@ struct Timed {
 
 std::vector<Timed> exportedNotes(const RVSMF& exported) {
     return mapped(exported.notes, [](const RVNote& note) {
-        return Timed{.pos = note.pos * kExportScale, .len = note.len * kExportScale, .pitch = note.pitch};
+        return Timed{.pos = note.pos * kLogicTicksPerEngineTick,
+                     .len = note.len * kLogicTicksPerEngineTick,
+                     .pitch = note.pitch};
     });
 }
 
@@ -146,7 +147,7 @@ std::optional<LogicTimeMap> LogicTimeMap::calibrate(const LogicRegionLine& regio
                                                     const RVSMF& exported) {
     if (notes.empty() || notes.size() != exported.notes.size() || exported.tempo.empty()) return std::nullopt;
     const std::vector<RVTimeSig> signatures =
-        exported.timesig.empty() ? std::vector<RVTimeSig>{{.beat = 0.0, .num = 4, .den = 4}} : exported.timesig;
+        exported.timesig.empty() ? std::vector<RVTimeSig>{kDefaultTimeSig} : exported.timesig;
     const Sig first{.tick = 0, .num = signatures.front().num, .den = signatures.front().den};
     const std::vector<Timed> counterparts = exportedNotes(exported);
     const PitchIndex index(std::span<const Timed>(counterparts), &Timed::pos);

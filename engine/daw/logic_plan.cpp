@@ -8,17 +8,16 @@
 namespace rilvo {
 namespace {
 
-constexpr Tick kScaleToEngine = kLogicPPQ / rvPPQ;
-
-Tick halved(Tick ticks) {
-    return roundToInt(static_cast<double>(ticks) * 0.5);
+/// To the nearest tick of the engine, halves away from zero.
+Tick toEngineTicks(Tick ticks) {
+    return roundToInt(static_cast<double>(ticks) / static_cast<double>(kLogicTicksPerEngineTick));
 }
 
 /// A note as the engine left it. What the engine kept keeps its exact ticks, odd ones included; what it changed is
 /// scaled back from the engine's ticks.
 LogicNoteTicks replacementOf(const LogicNoteTicks& before, const RVNote& sent, const RVNote& corrected) {
-    return {.pos = corrected.pos == sent.pos ? before.pos : corrected.pos * kScaleToEngine,
-            .len = corrected.len == sent.len ? before.len : corrected.len * kScaleToEngine,
+    return {.pos = corrected.pos == sent.pos ? before.pos : corrected.pos * kLogicTicksPerEngineTick,
+            .len = corrected.len == sent.len ? before.len : corrected.len * kLogicTicksPerEngineTick,
             .channel = before.channel,
             .pitch = before.pitch,
             .vel = corrected.vel,
@@ -66,8 +65,8 @@ std::vector<RVNote> LogicPlan::coreNotes() const {
     notes.reserve(ticks_.size());
     for (std::size_t index = 0; index < ticks_.size(); ++index) {
         const LogicNoteTicks& note = ticks_[index];
-        notes.push_back({.pos = halved(note.pos),
-                         .len = std::max(halved(note.len), Tick{1}),
+        notes.push_back({.pos = toEngineTicks(note.pos),
+                         .len = std::max(toEngineTicks(note.len), Tick{1}),
                          .pitch = note.pitch,
                          .vel = note.vel,
                          .sel = selected_[index],

@@ -17,6 +17,10 @@ constexpr std::int64_t kOctaveOfPitchZero = -2;  ///< C-2 is MIDI note 0, so C3 
 constexpr std::int64_t kHighestPitch = 127;
 
 constexpr std::string_view kNoteColumn = "Note";
+/// A note line holds, from the word Note on: the word, the channel, the pitch, the velocity and the length.
+constexpr std::size_t kNoteColumnsFromWord = 5;
+/// A region line holds at least its position, its name, its track and its length.
+constexpr std::size_t kFewestRegionColumns = 4;
 constexpr std::string_view kReleaseLine = "Rel Vel";
 /// How a note line looks to the region reader: a column that holds the word Note after a space.
 constexpr std::string_view kNoteLineMark = "\t Note\t";
@@ -91,7 +95,7 @@ std::int64_t takeAccidentals(std::string_view& text) {
 std::optional<LogicTextNote> noteOf(std::span<const std::string_view> columns) {
     const auto word = std::find(columns.begin(), columns.end(), kNoteColumn);
     const auto at = static_cast<std::size_t>(word - columns.begin());
-    if (word == columns.end() || at == 0 || columns.size() < at + 5) return std::nullopt;
+    if (word == columns.end() || at == 0 || columns.size() < at + kNoteColumnsFromWord) return std::nullopt;
     const std::optional<LogicQuad> pos = quad(columns[at - 1]);
     const std::optional<std::int64_t> channel = parseInteger(columns[at + 1]);
     const std::optional<std::int64_t> pitch = LogicText::pitch(columns[at + 2]);
@@ -114,7 +118,7 @@ std::optional<LogicRegionLine> regionOf(std::string_view line) {
         return std::nullopt;
     }
     const std::vector<std::string_view> columns = nonEmpty(fields(line));
-    if (columns.size() < 4) return std::nullopt;
+    if (columns.size() < kFewestRegionColumns) return std::nullopt;
     const std::optional<LogicQuad> pos = quad(columns.front());
     const std::optional<std::int64_t> track = parseInteger(columns[columns.size() - 2]);
     const std::optional<LogicQuad> len = quad(columns.back());

@@ -22,6 +22,8 @@ namespace rilvo {
 
 /// Ticks per quarter note of the Logic bridge, and of the helper file.
 inline constexpr Tick kLogicPPQ = 960;
+/// How many of those make one tick of the engine, and of the exported file as the MIDI file reader gives it.
+inline constexpr Tick kLogicTicksPerEngineTick = kLogicPPQ / rvPPQ;
 
 class LogicTimeMap {
 public:
