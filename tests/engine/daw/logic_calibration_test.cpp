@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/daw/logic_time_map.hpp"
+#include "engine/model/random.hpp"
 
 namespace rilvo {
 namespace {
@@ -206,10 +207,9 @@ std::optional<std::pair<Tick, Tick>> scanned(std::span<const LogicTextNote> note
 }
 
 TEST(LogicCalibration, AgreesWithAScanOfEveryNoteAgainstEveryNote) {
-    std::uint64_t state = 7;
+    RVRandom random{7};
     const auto draw = [&](std::int64_t count) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::int64_t>((state >> 33) % static_cast<std::uint64_t>(count));
+        return static_cast<std::int64_t>(random.next() % static_cast<std::uint64_t>(count));
     };
     int found = 0;
     for (int round = 0; round < 400; ++round) {
