@@ -70,7 +70,8 @@ public:
     /// A read error ends the line as the end of the stream does.
     std::string receiveLine() const {
         std::string line;
-        std::array<char, 4096> chunk{};
+        constexpr std::size_t kChunkBytes = 4096;  // a reply is one short line; longer ones take more reads
+        std::array<char, kChunkBytes> chunk{};
         while (!line.ends_with('\n')) {
             const ssize_t count = uninterrupted([&] { return read(descriptor_, chunk.data(), chunk.size()); });
             if (count <= 0) break;
