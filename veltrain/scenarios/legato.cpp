@@ -44,6 +44,7 @@ constexpr double kLongNoteStress = 2.0;
 constexpr double kNextToLastFade = 4.0;
 constexpr double kLastFade = 10.0;
 constexpr double kUnevenness = 1.5;
+constexpr BarStress kBarStress{.downbeat = 3, .strongBeat = 1, .weakBeat = 0, .offbeat = -2};
 
 std::vector<Slot> composeRhythm(VRng& rng, const Metre& metre, Tick start, Tick end) {
     std::vector<Slot> slots;
@@ -65,12 +66,6 @@ Phrase composeLine(VRng& rng, std::int64_t root, std::vector<Slot> slots) {
     return Phrase::inMajor(root, std::move(slots), contour);
 }
 
-double metricStress(const Metre& metre, Tick inBar) {
-    if (inBar == 0) return 3;
-    if (inBar % metre.beatGroup == 0) return 1;
-    return inBar % kQuarter == 0 ? 0 : -2;
-}
-
 void sing(VRng& rng, const Metre& metre, const Phrase& phrase, double level, std::vector<VSNote>& notes) {
     const double centre = phrase.soundingPitch();
     for (std::size_t index = 0; index < phrase.size(); ++index) {
@@ -80,7 +75,7 @@ void sing(VRng& rng, const Metre& metre, const Phrase& phrase, double level, std
         if (index == phrase.climax) target += kClimaxStress;
         if (index + 1 == phrase.climax) target += kApproachStress;
         if (duration >= kHalf) target += kLongNoteStress;
-        target += metricStress(metre, inBar);
+        target += metricStress(kBarStress, inBar, metre.beatGroup);
         target += heldOverStress(inBar, duration, metre.beatGroup);
         target -= phrase.fade(index, kNextToLastFade, kLastFade);
         target += rng.gauss() * kUnevenness;

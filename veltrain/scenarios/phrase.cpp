@@ -107,6 +107,12 @@ VSNote Phrase::note(std::size_t index, Tick length, double target) const {
             .lead = true};
 }
 
+double metricStress(const BarStress& stress, Tick inBar, Tick beatGroup) {
+    if (inBar == 0) return stress.downbeat;
+    if (inBar % beatGroup == 0) return stress.strongBeat;
+    return inBar % kQuarter == 0 ? stress.weakBeat : stress.offbeat;
+}
+
 double heldOverStress(Tick inBar, Tick duration, Tick beatGroup) {
     constexpr double kOverBeat = 4.0;
     constexpr double kOverStrongBeat = 3.0;

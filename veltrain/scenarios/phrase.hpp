@@ -71,6 +71,17 @@ struct Phrase {
     VSNote note(std::size_t index, Tick length, double target) const;
 };
 
+/// What a note gains by where it starts in the bar, in velocity steps.
+struct BarStress {
+    double downbeat;
+    double strongBeat;
+    double weakBeat;  ///< Any other quarter note.
+    double offbeat;
+};
+
+/// The stress of a note that starts `inBar` ticks after its bar line. Strong beats are `beatGroup` ticks apart.
+double metricStress(const BarStress& stress, Tick inBar, Tick beatGroup);
+
 /// The stress of a syncopation: an offbeat note held over the next beat, or a weak beat held over the next strong one.
 /// Strong beats are `beatGroup` ticks apart.
 double heldOverStress(Tick inBar, Tick duration, Tick beatGroup);

@@ -21,7 +21,7 @@ struct Style {
     std::string_view family;
     std::int64_t beats;  ///< Quarter notes per bar.
     Tick beatGroup;      ///< From one strong beat to the next.
-    double weakBeatStress;
+    BarStress stress;
     double slowest;  ///< Tempo.
     double fastest;
     std::span<const Rhythm> rhythms;
@@ -33,7 +33,7 @@ struct Style {
 constexpr Style kSong{.family = "piano",
                       .beats = 4,
                       .beatGroup = kHalf,
-                      .weakBeatStress = 0,
+                      .stress = {.downbeat = 4, .strongBeat = 2, .weakBeat = 0, .offbeat = -2},
                       .slowest = 66,
                       .fastest = 96,
                       .rhythms = kSongRhythms,
@@ -41,7 +41,7 @@ constexpr Style kSong{.family = "piano",
 constexpr Style kWaltz{.family = "waltz",
                        .beats = 3,
                        .beatGroup = 3 * kQuarter,
-                       .weakBeatStress = -1,
+                       .stress = {.downbeat = 4, .strongBeat = 2, .weakBeat = -1, .offbeat = -2},
                        .slowest = 132,
                        .fastest = 168,
                        .rhythms = kWaltzRhythms,
@@ -83,12 +83,6 @@ Phrase composePhrase(VRng& rng, const Style& style, std::int64_t root, Sentence 
     return Phrase::inMajor(root, std::move(slots), contour);
 }
 
-double metricStress(const Style& style, Tick inBar) {
-    if (inBar == 0) return 4;
-    if (inBar % style.beatGroup == 0) return 2;
-    return inBar % kQuarter == 0 ? style.weakBeatStress : -2;
-}
-
 void playMelody(VRng& rng, const Style& style, const Phrase& phrase, double level, std::vector<VSNote>& notes) {
     constexpr Tick kGapBeforeNext = 15;
     const double centre = phrase.soundingPitch();
@@ -96,7 +90,7 @@ void playMelody(VRng& rng, const Style& style, const Phrase& phrase, double leve
         const auto [pos, duration] = phrase.slots[index];
         const Tick inBar = pos % style.bar();
         double target = level + (phrase.pitches[index] - centre) * kPerSemitone + phrase.swell(pos) * kSwell;
-        target += metricStress(style, inBar);
+        target += metricStress(style.stress, inBar, style.beatGroup);
         if (duration >= kHalf) target += kLongNoteStress;
         target += heldOverStress(inBar, duration, style.beatGroup);
         target -= phrase.fade(index, kNextToLastFade, kLastFade);
