@@ -57,10 +57,13 @@ double amateurSlip(VRng& rng) {
 
 /// Now and then a written accent lands on the next note of the melody.
 void misplaceAccents(VRng& rng, const VScenario& scenario, std::span<double> velocities) {
+    constexpr double kMisplacedShare = 0.15;
     const Indices melody = scenario.melody();
     for (std::size_t next = 1; next < melody.size(); ++next) {
         const std::size_t note = melody[next - 1];
-        if (scenario.notes[note].accent && rng.chance(0.15)) std::swap(velocities[note], velocities[melody[next]]);
+        if (scenario.notes[note].accent && rng.chance(kMisplacedShare)) {
+            std::swap(velocities[note], velocities[melody[next]]);
+        }
     }
 }
 
@@ -76,8 +79,9 @@ std::vector<double> playAverage(VRng& rng, const VScenario& scenario, double lev
 }
 
 std::vector<double> playAmateur(VRng& rng, const VScenario& scenario, double level) {
-    const Drift slow = drawDrift(rng, 7.3, 4);
-    const Drift quick = drawDrift(rng, 3.1, 3);
+    // Periods in beats, of no whole number so that the swells keep clear of the bar lines; depths in velocity steps.
+    const Drift slow = drawDrift(rng, 7.3, 4.0);
+    const Drift quick = drawDrift(rng, 3.1, 3.0);
     std::vector<double> velocities = mapped(scenario.notes, [&](const VSNote& note) {
         const double struck = kAmateurTouch.strike(rng, note, level) + slow.at(note.pos) + quick.at(note.pos);
         return struck + amateurSlip(rng);
@@ -118,15 +122,24 @@ std::vector<RVVelNote> recordedNotes(const VScenario& scenario, std::span<const 
     });
 }
 
+// Seeds are spread by primes, so that composers, players, profiles and the two sets draw apart.
+constexpr std::int64_t kNameHashFactor = 31;
+constexpr std::int64_t kNameHashRange = 100'000;
+constexpr std::int64_t kComposerSeedFactor = 7919;
+constexpr std::int64_t kPlayerSeedFactor = 104'729;
+constexpr std::int64_t kProfileSeedStep = 13;
+constexpr std::int64_t kHeldOutSeedShift = 5;
+
 /// The family's name goes into the seed, so that no two families draw the same numbers.
 VRng composerRng(std::string_view family, std::int64_t seed) {
     std::int64_t hash = 0;
-    for (const char letter : family) hash = hash * 31 + letter;
-    return VRng::fromSeed(seed * 7919 + hash % 100000);
+    for (const unsigned char letter : family) hash = hash * kNameHashFactor + letter;
+    return VRng::fromSeed(seed * kComposerSeedFactor + hash % kNameHashRange);
 }
 
 VRng playerRng(VProfile profile, std::int64_t seed, bool test) {
-    return VRng::fromSeed(seed * 104729 + 13 * static_cast<std::int64_t>(profile) + (test ? 5 : 0));
+    const std::int64_t profileShift = kProfileSeedStep * static_cast<std::int64_t>(profile);
+    return VRng::fromSeed(seed * kPlayerSeedFactor + profileShift + (test ? kHeldOutSeedShift : 0));
 }
 
 void addPerformances(const VFamily& family, std::int64_t seed, bool test, std::vector<VInstance>& instances) {
