@@ -19,7 +19,9 @@ namespace {
 
 using platform::JsonValue;
 
-constexpr std::size_t kNoteItems = 8;  ///< id, track, pitch, an unused item, pos, len, vel, sel.
+/// Where each value stands in a note row. The fourth item is not read.
+enum class NoteItem : std::size_t { id, track, pitch, unused, pos, len, vel, sel, count };
+constexpr std::size_t kNoteItems = static_cast<std::size_t>(NoteItem::count);
 constexpr std::size_t kTempoItems = 2;
 constexpr std::size_t kSignatureItems = 3;
 
@@ -31,7 +33,7 @@ public:
     CalcCase read() {
         CalcCase calcCase{.name = std::string(entry_.member("name").text().value_or(""))};
         calcCase.notes = rowsOf(entry_.member("notes"), "notes", kNoteItems, [&](JsonValue row) {
-            calcCase.ids.push_back(integer(row.item(0), "id"));
+            calcCase.ids.push_back(integer(item(row, NoteItem::id), "id"));
             return note(row);
         });
         calcCase.tempo =
@@ -63,13 +65,15 @@ private:
         return read;
     }
 
+    static JsonValue item(JsonValue row, NoteItem which) { return row.item(static_cast<std::size_t>(which)); }
+
     RVNote note(JsonValue row) {
-        return {.pos = integer(row.item(4), "pos", kValueLimit),
-                .len = integer(row.item(5), "len", kValueLimit),
-                .pitch = integer(row.item(2), "pitch", kValueLimit),
-                .vel = integer(row.item(6), "vel", kValueLimit),
-                .sel = integer(row.item(7), "sel") != 0,
-                .track = integer(row.item(1), "track", kValueLimit)};
+        return {.pos = integer(item(row, NoteItem::pos), "pos", kValueLimit),
+                .len = integer(item(row, NoteItem::len), "len", kValueLimit),
+                .pitch = integer(item(row, NoteItem::pitch), "pitch", kValueLimit),
+                .vel = integer(item(row, NoteItem::vel), "vel", kValueLimit),
+                .sel = integer(item(row, NoteItem::sel), "sel") != 0,
+                .track = integer(item(row, NoteItem::track), "track", kValueLimit)};
     }
 
     RVTempo tempo(JsonValue row) { return {.beat = beat(row.item(0)), .bpm = bpm(row.item(1))}; }

@@ -16,14 +16,16 @@ using platform::printLine;
 
 constexpr std::int64_t kDefaultTerms = 240;
 
-/// Terms of ten ticks, 50 ticks apart from tick 1000, over an octave of pitches, rounded to eighth notes.
+/// Terms of ten ticks, 50 ticks apart from tick 1000, over an octave of pitches; the step moves the notes it catches to
+/// the nearest multiple of 120 ticks.
 RVStep benchStep(std::int64_t termCount) {
     constexpr Tick kFirst = 1000;
     constexpr Tick kWidth = 10;
     constexpr Tick kSpacing = 50;
     constexpr std::int64_t kLowestPitch = 60;
     constexpr std::int64_t kPitchesUsed = 12;
-    RVStep step{.pos = RVOp::round(60, 120)};
+    constexpr Tick kGrid = 120;
+    RVStep step{.pos = RVOp::round(kGrid / 2, kGrid)};
     step.terms.reserve(static_cast<std::size_t>(termCount));
     for (std::int64_t term = 0; term < termCount; ++term) {
         step.terms.push_back({.lo = kFirst + kSpacing * term,
