@@ -10,8 +10,12 @@
 namespace rilvo {
 namespace {
 
-/// The controller that opens the file, with value 0 on channel 1: it tells the application's own file apart.
-constexpr std::array<std::uint8_t, 3> kOpening{midi::kController, 119, 0};
+/// The controller that opens the file, with value 0 on channel 1: it tells the application's own file apart. General
+/// MIDI leaves controller 119 undefined, so no instrument acts on it.
+constexpr std::uint8_t kMarkerController = 119;
+constexpr std::array<std::uint8_t, 3> kOpening{midi::kController, kMarkerController, 0};
+/// The high four bits of a status byte; the low four hold the channel.
+constexpr std::uint8_t kStatusKind = 0xF0;
 constexpr std::int64_t kLastChannel = 15;
 constexpr std::int64_t kHighestDataByte = 127;
 
@@ -20,7 +24,7 @@ struct Event {
     std::size_t order;
     std::array<std::uint8_t, 3> bytes;
 
-    bool isNoteOff() const { return (bytes[0] & 0xF0) == midi::kNoteOff; }
+    bool isNoteOff() const { return (bytes[0] & kStatusKind) == midi::kNoteOff; }
     /// At one tick a note ends before another begins.
     auto sortKey() const { return std::tuple(time, !isNoteOff(), order); }
 };
