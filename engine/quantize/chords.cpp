@@ -21,6 +21,9 @@ struct Drafts {
     }
 };
 
+/// How far the first notes of a wide spread sound on into its last, as a share of the shortest note's duration.
+constexpr double kSoundingShare = 0.5;
+
 /// A wide spread is one chord when its first notes are mere blips, or sound on well into its last.
 bool soundTogether(const Onsets& onsets, IndexSpan earlier, IndexSpan later) {
     const std::vector<Head>& heads = onsets.heads;
@@ -32,7 +35,7 @@ bool soundTogether(const Onsets& onsets, IndexSpan earlier, IndexSpan later) {
     if (largestOf(earlier, durationOf) <= spread) return true;
     const double firstRelease = smallestOf(earlier, [&](std::size_t head) { return heads[head].end; });
     const double shortest = std::min(smallestOf(earlier, durationOf), smallestOf(later, durationOf));
-    return firstRelease - lastStart >= 0.5 * shortest - kSameTime;
+    return firstRelease - lastStart >= kSoundingShare * shortest - kSameTime;
 }
 
 bool formOneChord(const Onsets& onsets, IndexSpan earlier, IndexSpan later) {

@@ -55,10 +55,13 @@ Census censusOf(const Ctx& ctx, const Placement& placement) {
     return census;
 }
 
+/// A single event between the eighths proves nothing.
+constexpr std::size_t kFewestBetween = 2;
+
 /// A take that never meets an eighth may be plain eighths, recorded with latency.
 Choice considerLatency(const Ctx& ctx, Choice choice, Beam& beam) {
     const Census census = censusOf(ctx, choice.reading.placement);
-    if (census.onEighths > 0 || census.between < 2) return choice;
+    if (census.onEighths > 0 || census.between < kFewestBetween) return choice;
     Choice delayed = chooseNoise(ctx, {.late0 = kParams.late0_lat, .late_sd = kParams.late_sd_lat}, beam,
                                  [&](const Placement& placement) { return censusOf(ctx, placement).between == 0; });
     return std::move(choice.reading.cost > kParams.c_lat + delayed.reading.cost ? delayed : choice);

@@ -13,8 +13,12 @@ constexpr std::size_t kFewestNotes = 3;
 constexpr double kHeldShare = 0.25;
 constexpr double kHeldMs = 30.0;
 
+/// Notes of one roll last within this factor of each other.
+constexpr double kRollDurationFactor = 2.0;
+
 bool lastsAbout(const Head& head, double duration) {
-    return 0.5 * duration - kSameTime <= head.duration() && head.duration() <= 2.0 * duration + kSameTime;
+    return duration / kRollDurationFactor - kSameTime <= head.duration() &&
+           head.duration() <= kRollDurationFactor * duration + kSameTime;
 }
 
 /// Indices here are positions in the list of main notes.
