@@ -92,7 +92,7 @@ TEST(NoteEnds, FollowTheMode) {
     constexpr RVMode kStarts = RVMode::starts;
     constexpr RVMode kFull = RVMode::full;
     const RVCoreNote far = note(50, 51, 40);
-    const struct {
+    const struct {  // NOLINT(clang-analyzer-optin.performance.Padding): fields in the order that the rows read
         const char* name;
         RVMode mode;
         double playedEnd;  // of a note of pitch 60, played at 0.03 and moved to 0
