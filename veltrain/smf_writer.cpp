@@ -6,6 +6,7 @@
 
 #include "engine/model/arithmetic.hpp"
 #include "engine/model/grouping.hpp"
+#include "engine/model/midi_bytes.hpp"
 #include "engine/model/time_base.hpp"
 #include "platform/files.hpp"
 
@@ -19,7 +20,6 @@ constexpr std::uint8_t kReleaseVelocity = 64;
 constexpr std::size_t kMaxTracks = 0xFFFF - 1;  ///< The conductor takes one.
 constexpr std::int64_t kMaxMicrosecondsPerQuarter = 0xFFFFFF;
 constexpr std::int64_t kMaxNumerator = 0xFF;
-constexpr std::int64_t kMaxDataByte = 0x7F;
 
 /// The order of events on one tick. A note ends before the next begins, or a repeated note would be cut off.
 enum class Rank { meta, programChange, noteOff, noteOn };
@@ -56,13 +56,13 @@ std::vector<Event> conductorEvents(std::span<const RVTempo> tempo, std::span<con
 }
 
 std::vector<Event> trackEvents(const MidiTrack& track) {
-    const auto program = static_cast<std::uint8_t>(std::clamp<std::int64_t>(track.program, 0, kMaxDataByte));
+    const auto program = static_cast<std::uint8_t>(std::clamp<std::int64_t>(track.program, 0, midi::kLargestDataByte));
     std::vector<Event> events;
     events.reserve(2 + 2 * track.notes.size());
     events.push_back({0, Rank::meta, midi::metaText(midi::kMetaTrackName, track.name)});
     events.push_back({0, Rank::programChange, {midi::kProgramChange, program}});
     for (const MidiNote& note : track.notes) {
-        const auto pitch = static_cast<std::uint8_t>(note.pitch & kMaxDataByte);
+        const auto pitch = static_cast<std::uint8_t>(note.pitch & midi::kLargestDataByte);
         const auto velocity = static_cast<std::uint8_t>(clampVelocity(note.vel));
         const Tick end = note.pos + std::max<Tick>(note.len, 1);
         events.push_back({note.pos, Rank::noteOn, {midi::kNoteOn, pitch, velocity}});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/daw/logic_plan.hpp"
+#include "engine/model/midi_bytes.hpp"
 
 namespace rilvo {
 namespace {
@@ -17,7 +18,6 @@ constexpr std::array<std::uint8_t, 3> kOpening{midi::kController, kMarkerControl
 /// The high four bits of a status byte; the low four hold the channel.
 constexpr std::uint8_t kStatusKind = 0xF0;
 constexpr std::int64_t kLastChannel = 15;
-constexpr std::int64_t kHighestDataByte = 127;
 
 struct Event {
     Tick time;
@@ -30,13 +30,13 @@ struct Event {
 };
 
 std::uint8_t dataByte(std::int64_t value, std::int64_t lowest) {
-    return static_cast<std::uint8_t>(std::clamp(value, lowest, kHighestDataByte));
+    return static_cast<std::uint8_t>(std::clamp(value, lowest, midi::kLargestDataByte));
 }
 
 /// Nothing when a note cannot be written: its pitch is no MIDI pitch or its end lies beyond 64 bits.
 std::optional<std::array<Event, 2>> eventsOf(const LogicNoteTicks& note, std::size_t nth) {
     Tick end = 0;
-    if (note.pitch < 0 || note.pitch > kHighestDataByte) return std::nullopt;
+    if (note.pitch < 0 || note.pitch > midi::kLargestDataByte) return std::nullopt;
     if (__builtin_add_overflow(note.pos, std::max(note.len, Tick{1}), &end)) return std::nullopt;
     const auto channel = static_cast<std::uint8_t>(std::clamp(note.channel - 1, std::int64_t{0}, kLastChannel));
     const auto pitch = static_cast<std::uint8_t>(note.pitch);

@@ -39,6 +39,8 @@ inline constexpr std::uint8_t kHighBit = 0x80;
 /// A variable-length number carries seven bits in each byte, below `kHighBit`.
 inline constexpr int kDigitBits = 7;
 inline constexpr std::int64_t kLargestDigit = kHighBit - 1;
+/// The data bytes of an event, such as a pitch or a velocity, stay below `kHighBit`, which marks a status byte.
+inline constexpr std::int64_t kLargestDataByte = kHighBit - 1;
 
 inline constexpr double kMicrosecondsPerMinute = 60'000'000.0;
 
