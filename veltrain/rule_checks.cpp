@@ -53,7 +53,7 @@ void checkSelection(const VelocityModel& model, const Selection& selection, doub
 
 /// Two bars of sixteenths on each of two tracks, with scattered pitches and velocities.
 Selection duet() {
-    Selection selection{.tempo = {{.beat = 0.0, .bpm = kDefaultBpm}}, .timesig = {kDefaultTimeSig}};
+    Selection selection{.tempo = {kDefaultTempo}, .timesig = {kDefaultTimeSig}};
     for (std::int64_t index = 0; index < 64; ++index) {
         selection.notes.push_back({.track = index % 2,
                                    .pitch = 60 + 7 * index % 12,

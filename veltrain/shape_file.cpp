@@ -14,7 +14,7 @@ RVVelNote velocityNote(const RVNote& note) {
 
 /// The copy states the tempo and the metre that the source only implies.
 EncodedSMF encodeCopy(const RVSMF& source, std::span<const RVVelNote> notes, VelocitySpan velocities) {
-    const std::vector<RVTempo> defaultTempo{{.beat = 0.0, .bpm = kDefaultBpm}};
+    const std::vector<RVTempo> defaultTempo{kDefaultTempo};
     const std::vector<RVTimeSig> defaultTimesig{kDefaultTimeSig};
     const std::vector<MidiTrack> tracks = mapped(groupByTrack(notes), [&](IndexSpan members) {
         return MidiTrack{.name = fmt::format("Track {}", notes[members.front()].track),

@@ -12,6 +12,8 @@
 namespace rilvo {
 
 inline constexpr double kDefaultBpm = 120.0;
+/// The tempo in force where a take states none.
+inline constexpr RVTempo kDefaultTempo{.beat = 0.0, .bpm = kDefaultBpm};
 inline constexpr RVTimeSig kDefaultTimeSig{.beat = 0.0, .num = 4, .den = 4};
 inline constexpr double kMsPerMinute = 60000.0;
 inline constexpr Tick kWholeNote = 4 * rvPPQ;

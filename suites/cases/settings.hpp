@@ -8,7 +8,7 @@
 
 namespace rilvo::suites {
 
-inline constexpr RVTempo kSteadyTempo[] = {{.beat = 0.0, .bpm = kDefaultBpm}};
+inline constexpr RVTempo kSteadyTempo[] = {kDefaultTempo};
 inline constexpr RVTimeSig kCommonTime[] = {kDefaultTimeSig};
 
 /// The most steps that a humanize or velocity plan may have.
