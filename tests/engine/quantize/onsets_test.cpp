@@ -1,0 +1,57 @@
+#include "engine/quantize/onsets.hpp"
+
+#include <optional>
+
+#include <gmock/gmock.h>
+
+#include "tests/engine/quantize/stage_take.hpp"
+
+namespace rilvo::quantize {
+namespace {
+
+using test::note;
+using test::Take;
+
+TEST(OnsetPreparation, JoinsAKeyStruckTwiceInABlinkButNotTwoStrokes) {
+    const struct {
+        const char* name;
+        double firstLength;
+        double secondStart;  // after a first note at 4.01
+        std::int64_t secondPitch;
+        std::size_t heads;
+    } cases[] = {
+        {"bounced within 12 ms", 0.5, 4.03, 60, 1}, {"struck again after 15 ms", 0.5, 4.04, 60, 2},
+        {"after a mere blip", 0.03, 4.04, 60, 1},   {"too late to be one", 0.03, 4.07, 60, 2},
+        {"another key", 0.5, 4.03, 62, 2},
+    };
+    for (const auto& test : cases) {
+        const Take take({note(4.01, test.firstLength, 60), note(test.secondStart, 0.6, test.secondPitch)});
+        EXPECT_EQ(take.onsets().heads.size(), test.heads) << test.name;
+    }
+    // The one note lasts as long as the longer of the two.
+    const Take bounced({note(4.01, 0.5, 60), note(4.03, 0.6, 60)});
+    EXPECT_THAT(bounced.onsets().heads.front().duration(), testing::DoubleNear(0.6, 1e-9));
+    EXPECT_EQ(bounced.onsets().links[1].head, 0U);
+}
+
+TEST(OnsetPreparation, PinsANoteThatSitsOnAGridPointAlready) {
+    const struct {
+        double start;
+        std::optional<GridPos> pin;
+    } cases[] = {
+        {4.0, 0},
+        {4.125, kThirtySecond},
+        {4.0 + 1.0 / 6, kSixteenthTriplet},
+        {4.3333333, kEighthTriplet},  // as a sequencer rounds a triplet
+        {4.1251, std::nullopt},
+        {4.0 + 1.0 / 24, std::nullopt},  // on neither grid
+        {4.0 + 1.0 / 48, std::nullopt},
+    };
+    for (const auto& test : cases) {
+        const Take take({note(test.start, 0.5, 60)});
+        EXPECT_EQ(take.onsets().links.front().pin, test.pin) << test.start;
+    }
+}
+
+}  // namespace
+}  // namespace rilvo::quantize
