@@ -88,6 +88,14 @@ TEST(OnsetQuantizer, CarriesOnPastValuesThatMakeNoSense) {
     EXPECT_TRUE(rvQuantizeOnsetsInfo({}, 120, {}).empty());
 }
 
+TEST(OnsetQuantizer, SearchesNothingWithoutASelection) {
+    const std::vector<RVCoreNote> notes{note(4.0, 4.5, 60, false), note(4.5, 5, 62, false), note(5.03, 6, 64, false)};
+    const std::vector<RVCoreInfo> info = rvQuantizeOnsetsInfo(notes, 120, {});
+    EXPECT_THAT(mapped(info, [](const RVCoreInfo& one) { return one.s; }), ElementsAre(4.0, 4.5, 5.03));
+    EXPECT_THAT(mapped(info, [](const RVCoreInfo& one) { return one.group; }), ElementsAre(0, 1, 2));
+    EXPECT_THAT(mapped(info, [](const RVCoreInfo& one) { return one.grid; }), testing::Each(""));
+}
+
 TEST(NoteEnds, FollowTheMode) {
     constexpr RVMode kStarts = RVMode::starts;
     constexpr RVMode kFull = RVMode::full;
@@ -124,6 +132,15 @@ TEST(NoteEnds, FollowTheMode) {
         EXPECT_THAT(rvPlanEnds(notes, info, 120, test.mode, {test.legatoKeep}),
                     ElementsAre(DoubleEq(test.end), test.next.e))
             << test.name;
+    }
+}
+
+TEST(NoteEnds, LeaveAGraceNoteItsPlayedLength) {
+    // Snapped to 0 and overlapping the next note of its pitch, which would cut any other note short.
+    const std::vector<RVCoreNote> notes{note(0.03, 0.11, 60), note(0.05, 1, 60, false)};
+    const std::vector<RVCoreInfo> info{{.s = 0.0, .grace = true}, {.s = 0.05}};
+    for (const RVMode mode : {RVMode::starts, RVMode::full}) {
+        EXPECT_THAT(rvPlanEnds(notes, info, 120, mode, {}), ElementsAre(DoubleEq(0.08), 1.0));
     }
 }
 
