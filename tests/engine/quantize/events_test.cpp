@@ -35,6 +35,16 @@ TEST(Events, GivesAGraceNoteAGridPointOnlyWhereItsMainNoteMayMove) {
     }
 }
 
+TEST(Events, NeverGivesTheInnerNotesOfATrillAGridPoint) {
+    std::vector<RVCoreNote> trill;
+    for (int stroke = 0; stroke < 8; ++stroke) trill.push_back(note(4.03 + 0.1 * stroke, 0.08, 62 + 2 * (stroke % 2)));
+    const Take take(trill);
+    const Ctx ctx = take.events();
+    EXPECT_THAT(mapped(allIndices(8), [&](std::size_t stroke) { return ctx.ev[eventOf(ctx, stroke)].gr; }),
+                testing::ElementsAre(GraceKind::main, GraceKind::unplaced, GraceKind::unplaced, GraceKind::unplaced,
+                                     GraceKind::unplaced, GraceKind::unplaced, GraceKind::unplaced, GraceKind::main));
+}
+
 TEST(Events, PricesTwoOnsetsOnOneGridPointByHowTheyWerePlayed) {
     const struct {
         const char* name;
