@@ -12,7 +12,6 @@ using test::listsOf;
 using test::note;
 using test::Take;
 using testing::ElementsAre;
-using testing::IsEmpty;
 
 TEST(Rolls, ReadsAQuickSpreadHeldTogetherAsOneRoll) {
     const struct {

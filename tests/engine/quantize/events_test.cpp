@@ -36,9 +36,7 @@ TEST(Events, GivesAGraceNoteAGridPointOnlyWhereItsMainNoteMayMove) {
 }
 
 TEST(Events, NeverGivesTheInnerNotesOfATrillAGridPoint) {
-    std::vector<RVCoreNote> trill;
-    for (int stroke = 0; stroke < 8; ++stroke) trill.push_back(note(4.03 + 0.1 * stroke, 0.08, 62 + 2 * (stroke % 2)));
-    const Take take(trill);
+    const Take take(test::alternating(8, {0.1}));
     const Ctx ctx = take.events();
     EXPECT_THAT(mapped(allIndices(8), [&](std::size_t stroke) { return ctx.ev[eventOf(ctx, stroke)].gr; }),
                 testing::ElementsAre(GraceKind::main, GraceKind::unplaced, GraceKind::unplaced, GraceKind::unplaced,
@@ -66,12 +64,11 @@ TEST(Events, PricesTwoOnsetsOnOneGridPointByHowTheyWerePlayed) {
 }
 
 TEST(Events, LetsAChordBrokenIntoThreeNotesTrailOnOneGridPoint) {
-    const auto trailing = [](std::vector<std::int64_t> pitches) {
+    const auto trailing = [](const std::vector<std::int64_t>& pitches) {
         // 40 ms apart and as long.
-        std::vector<RVCoreNote> notes;
-        for (const std::int64_t pitch : pitches)
-            notes.push_back(note(4.01 + 0.08 * static_cast<double>(notes.size()), 0.08, pitch));
-        const Take take(notes);
+        const Take take(generated(std::ssize(pitches), [&](std::int64_t nth) {
+            return note(4.01 + 0.08 * static_cast<double>(nth), 0.08, pitches[static_cast<std::size_t>(nth)]);
+        }));
         const Ctx ctx = take.events();
         return mapped(ctx.ev, [](const Event& event) { return event.nach.has_value(); });
     };

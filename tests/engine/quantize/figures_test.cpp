@@ -10,28 +10,18 @@
 namespace rilvo::quantize {
 namespace {
 
+using test::alternating;
 using test::note;
 using test::Take;
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-/// Fast notes that alternate between two pitches, `gaps` apart.
-std::vector<RVCoreNote> run(std::size_t count, std::vector<double> gaps) {
-    std::vector<RVCoreNote> notes;
-    double start = 4.03;
-    for (std::size_t index = 0; index < count; ++index) {
-        notes.push_back(note(start, 0.08, 62 + 2 * static_cast<std::int64_t>(index % 2)));
-        start += gaps[index % gaps.size()];
-    }
-    return notes;
-}
 
 Indices ornamentsOf(const std::vector<Figure>& figures) {
     return indicesWhere(figures.size(), [&](std::size_t head) { return figures[head].ornament; });
 }
 
 TEST(Figures, LeavesTheInnerNotesOfATrillToItsExit) {
-    const std::vector<Figure> trill = Take(run(8, {0.1})).figures();
+    const std::vector<Figure> trill = Take(alternating(8, {0.1})).figures();
     EXPECT_THAT(ornamentsOf(trill), ElementsAre(1, 2, 3, 4, 5, 6));
     for (std::size_t inner = 1; inner <= 6; ++inner) EXPECT_EQ(trill[inner].main, 7U) << inner;
     // The entry lies from 0.1575 beats up to 0.01 beats before the second note, at 0.13; the exit as far after the
@@ -39,8 +29,8 @@ TEST(Figures, LeavesTheInnerNotesOfATrillToItsExit) {
     EXPECT_EQ(trill.front().bounds, (GridRange{0, 2}));
     EXPECT_EQ(trill.back().bounds, (GridRange{16, 18}));
 
-    EXPECT_THAT(ornamentsOf(Take(run(7, {0.1})).figures()), IsEmpty()) << "too short for a trill";
-    EXPECT_THAT(ornamentsOf(Take(run(10, {0.05, 0.1})).figures()), IsEmpty()) << "too uneven for a trill";
+    EXPECT_THAT(ornamentsOf(Take(alternating(7, {0.1})).figures()), IsEmpty()) << "too short for a trill";
+    EXPECT_THAT(ornamentsOf(Take(alternating(10, {0.05, 0.1})).figures()), IsEmpty()) << "too uneven for a trill";
 }
 
 TEST(Figures, LeadsAShortNoteIntoTheLongerOneThatItOrnaments) {

@@ -65,7 +65,7 @@ TEST(GracePlacement, KeepsAGraceNoteBeforeItsMainNote) {
         std::vector<RVCoreNote> notes;  // the grace note and its main note first
         std::vector<double> starts;     // where the notes other than the grace note now start
         double start;                   // of the grace note
-        std::string_view grid = "";
+        std::string_view grid;
     } cases[] = {
         {"at its distance from a main note moved later", {grace, main}, {4.55}, 4.43},
         {"and earlier", {grace, main}, {4.45}, 4.33},

@@ -16,6 +16,19 @@ inline RVCoreNote note(double start, double length, std::int64_t pitch, bool sel
     return {.s = start, .e = start + length, .p = pitch, .v = 0.7, .sel = selected};
 }
 
+/// Fast strokes that alternate between two pitches, `gaps` apart in turn, from beat 4.03 on: a trill when they are
+/// even.
+inline std::vector<RVCoreNote> alternating(std::size_t count, const std::vector<double>& gaps) {
+    std::vector<RVCoreNote> notes;
+    notes.reserve(count);
+    double start = 4.03;
+    for (std::size_t stroke = 0; stroke < count; ++stroke) {
+        notes.push_back(note(start, 0.08, 62 + 2 * static_cast<std::int64_t>(stroke % 2)));
+        start += gaps[stroke % gaps.size()];
+    }
+    return notes;
+}
+
 /// Lists of indices, which a matcher can show.
 inline std::vector<Indices> listsOf(const Groups& groups) {
     std::vector<Indices> lists;
