@@ -8,6 +8,7 @@
 namespace rilvo::quantize {
 namespace {
 
+using test::alternating;
 using test::note;
 using test::Take;
 
@@ -36,7 +37,7 @@ TEST(Events, GivesAGraceNoteAGridPointOnlyWhereItsMainNoteMayMove) {
 }
 
 TEST(Events, NeverGivesTheInnerNotesOfATrillAGridPoint) {
-    const Take take(test::alternating(8, {0.1}));
+    const Take take(alternating(8, {0.1}));
     const Ctx ctx = take.events();
     EXPECT_THAT(mapped(allIndices(8), [&](std::size_t stroke) { return ctx.ev[eventOf(ctx, stroke)].gr; }),
                 testing::ElementsAre(GraceKind::main, GraceKind::unplaced, GraceKind::unplaced, GraceKind::unplaced,

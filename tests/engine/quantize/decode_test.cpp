@@ -1,9 +1,10 @@
+#include "engine/quantize/decode.hpp"
+
 #include <utility>
 
 #include <gmock/gmock.h>
 
 #include "engine/quantize/beam_search.hpp"
-#include "engine/quantize/decode.hpp"
 #include "tests/engine/quantize/stage_take.hpp"
 
 namespace rilvo::quantize {
