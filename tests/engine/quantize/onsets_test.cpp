@@ -53,5 +53,23 @@ TEST(OnsetPreparation, PinsANoteThatSitsOnAGridPointAlready) {
     }
 }
 
+TEST(OnsetPreparation, TrustsAPinAsFarAsMoreNotesSitOnTheGridThanChanceWouldPut) {
+    constexpr double kTick = 1.0 / 480;
+    const auto pinCosts = [](const std::vector<double>& starts) {
+        const Take take(mapped(starts, [](double start) { return note(start, 0.3, 60); }));
+        return take.onsets().softPins[1];  // of the selected notes
+    };
+    // At 480 ticks to the beat, one start in 40 lands on a grid point by chance.
+    const std::optional<SoftPinCosts> mostly = pinCosts({4.0, 4.5, 5.0, 5.5 + 37 * kTick});
+    const std::optional<SoftPinCosts> seldom = pinCosts({4.0 + 37 * kTick, 4.5 + 41 * kTick, 5.0, 5.5 + 13 * kTick});
+    ASSERT_TRUE(mostly && seldom);
+    EXPECT_LT(mostly->keep, mostly->unpin);
+    EXPECT_LT(mostly->keep, seldom->keep);
+    EXPECT_GT(mostly->unpin, seldom->unpin);
+    // Pins beyond doubt: every note on the grid, or the others off any lattice that a recording would have.
+    EXPECT_FALSE(pinCosts({4.0, 4.5, 5.0, 5.5}));
+    EXPECT_FALSE(pinCosts({4.0, 4.5, 5.0, 5.51317}));
+}
+
 }  // namespace
 }  // namespace rilvo::quantize
