@@ -20,9 +20,11 @@ TEST(OnsetPreparation, JoinsAKeyStruckTwiceInABlinkButNotTwoStrokes) {
         std::int64_t secondPitch;
         std::size_t heads;
     } cases[] = {
-        {"bounced within 12 ms", 0.5, 4.03, 60, 1}, {"struck again after 15 ms", 0.5, 4.04, 60, 2},
-        {"after a mere blip", 0.03, 4.04, 60, 1},   {"too late to be one", 0.03, 4.07, 60, 2},
-        {"another key", 0.5, 4.03, 62, 2},
+        {.name = "bounced within 12 ms", .firstLength = 0.5, .secondStart = 4.03, .secondPitch = 60, .heads = 1},
+        {.name = "struck again after 15 ms", .firstLength = 0.5, .secondStart = 4.04, .secondPitch = 60, .heads = 2},
+        {.name = "after a mere blip", .firstLength = 0.03, .secondStart = 4.04, .secondPitch = 60, .heads = 1},
+        {.name = "too late to be one", .firstLength = 0.03, .secondStart = 4.07, .secondPitch = 60, .heads = 2},
+        {.name = "another key", .firstLength = 0.5, .secondStart = 4.03, .secondPitch = 62, .heads = 2},
     };
     for (const auto& test : cases) {
         const Take take({note(4.01, test.firstLength, 60), note(test.secondStart, 0.6, test.secondPitch)});
