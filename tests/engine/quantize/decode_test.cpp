@@ -60,6 +60,18 @@ TEST(BeamSearch, KeepsAPinnedNoteOnItsPinAndAGraceNoteBeforeAStillNoteOffTheGrid
     EXPECT_THAT(placesOf(searched(take)), ElementsAreArray(expected));
 }
 
+TEST(BeamSearch, PutsAChordBrokenQuicklyOnOneGridPoint) {
+    // Between two eighths and a beat, three short notes upward, 40 ms apart.
+    const Take take({note(3.0, 0.4, 50), note(3.5, 0.4, 52), note(4.013, 0.08, 60), note(4.093, 0.08, 64),
+                     note(4.173, 0.08, 67), note(5.0, 0.4, 72)});
+    const Placement placement = searched(take);
+    EXPECT_THAT(
+        placesOf(placement),
+        ElementsAreArray(Places{{72, false}, {84, false}, {96, false}, {96, false}, {96, false}, {120, false}}));
+    EXPECT_THAT(mapped(placement, [](const Place& place) { return place.nach; }),
+                testing::ElementsAre(false, false, false, true, true, false));
+}
+
 TEST(Decode, LeavesATakeOnItsPinsWithoutASearch) {
     const Take take({note(4.0, 0.2, 60), note(4.0 + 1.0 / 3, 0.2, 62), note(4.5, 0.2, 64), note(4.0 + 2.0 / 3, 0.2, 65),
                      note(5.125, 0.2, 67)});
