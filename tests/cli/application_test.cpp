@@ -209,6 +209,19 @@ TEST(Application, CutsASocketPathThatIsTooLongForTheAddress) {
     }
 }
 
+#ifndef __APPLE__  // where the data folder comes from the environment
+TEST(Application, LooksUnderTheHomeFolderWhenTheDataFolderIsNoAbsolutePath) {
+    for (const std::string relative : {"data", "."}) {
+        SCOPED_TRACE(relative);
+        const test::Sandbox sandbox;
+        Application application(sandbox.path(".local/share/Rilvo/ctl.sock"), {.chunks = {"{\"ok\":true}\n"}});
+        const Finished run = sandbox.zorez({"status"}, {{"XDG_DATA_HOME", relative}});
+        EXPECT_EQ(application.request(), "status\n");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+#endif
+
 TEST(Application, Gives3WhenTheApplicationLeftItsSocketFileBehind) {
     const test::Sandbox sandbox;
     const std::string socketFile = socketFileOf(sandbox);
