@@ -101,10 +101,17 @@ public:
     /// Why no temporary file could be made; nothing when it was.
     std::error_code creationError() const { return creationError_; }
 
-    /// Writes the bytes, flushes them to the disk and renames the file over the target, with the permission bits of
-    /// the target that it replaces, if there is one.
-    std::error_code place(std::span<const std::byte> bytes, std::optional<mode_t> keptMode) {
-        if (keptMode && fchmod(descriptor_, *keptMode) != 0) return lastError();
+    /// Writes the bytes, flushes them to the disk and renames the file over the target. The file takes the owner, as
+    /// far as the process may give it, and the permission bits of the target that it replaces, if there is one.
+    std::error_code place(std::span<const std::byte> bytes, const struct stat* replaced) {
+        if (replaced != nullptr) {
+            // Only a superuser may give a file away, and a member of a group give it to that group; else the file
+            // is the process's own, as a new file is. The owner comes first, since a change of it clears the
+            // set-user-ID bit.
+            [[maybe_unused]] const bool ownerKept = fchown(descriptor_, replaced->st_uid, replaced->st_gid) == 0;
+            constexpr mode_t kPermissionBits = 07777;
+            if (fchmod(descriptor_, replaced->st_mode & kPermissionBits) != 0) return lastError();
+        }
         if (const std::error_code error = writeAll(descriptor_, bytes)) return error;
         if (fsync(descriptor_) != 0) return lastError();
         if (close(std::exchange(descriptor_, -1)) != 0) return lastError();
@@ -140,8 +147,7 @@ std::error_code writeWhole(const std::string& path, std::span<const std::byte> b
         const bool diskFull = error == std::errc::no_space_on_device || error.value() == EDQUOT;
         return diskFull ? error : writeInPlace(path, bytes);
     }
-    constexpr mode_t kPermissionBits = 07777;
-    return replacement.place(bytes, exists ? std::optional<mode_t>(found.st_mode & kPermissionBits) : std::nullopt);
+    return replacement.place(bytes, exists ? &found : nullptr);
 }
 
 }  // namespace

@@ -105,6 +105,21 @@ TEST(FileWrites, AReplacedFileKeepsItsModeAndALinkStaysALink) {
               (std::map<std::string, std::string>{{"named.json", results}, {"new.json", results}}));
 }
 
+TEST(FileWrites, AReplacedFileKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file away";
+    constexpr uid_t kSomeoneElse = 65534;
+    const test::Sandbox sandbox;
+    sandbox.write("in.json", R"({"cases": []})");
+    sandbox.write("theirs.json", "an earlier result");
+    ASSERT_EQ(chown(sandbox.path("theirs.json").c_str(), kSomeoneElse, kSomeoneElse), 0);
+    EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", "theirs.json"}).status, 0);
+    struct stat replaced {};
+    ASSERT_EQ(stat(sandbox.path("theirs.json").c_str(), &replaced), 0);
+    EXPECT_EQ(replaced.st_uid, kSomeoneElse);
+    EXPECT_EQ(replaced.st_gid, kSomeoneElse);
+    EXPECT_EQ(sandbox.read("theirs.json"), R"({"results":[]})");
+}
+
 TEST(FileWrites, WhatIsNoRegularFileIsWrittenThrough) {
     const test::Sandbox sandbox;
     ASSERT_EQ(mkfifo(sandbox.path("fifo").c_str(), 0600), 0);
