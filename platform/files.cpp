@@ -49,14 +49,25 @@ std::error_code writeInPlace(const std::string& path, std::span<const std::byte>
     return std::fclose(file.release()) == 0 ? std::error_code{} : lastError();
 }
 
-/// The file that `path` names once its symbolic links are followed, whether or not that file exists. A loop of links
-/// stops after as many steps as a system follows; opening the last one then tells the error.
-std::filesystem::path finalTarget(const std::string& path) {
+/// Whether `link` lies in a process's folder of open descriptors, /proc/<process>/fd, where /dev/stdout and /dev/fd/<n>
+/// lead on Linux. Such a link names the descriptor, whatever file it may have open.
+bool namesADescriptor(const std::filesystem::path& link) {
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::canonical(link.has_parent_path() ? link.parent_path() : ".", error);
+    return !error && folder.filename() == "fd" && folder.parent_path().parent_path() == "/proc";
+}
+
+/// The file that `path` names once its symbolic links are followed, whether or not that file exists; nothing when it
+/// names an open descriptor. A loop of links stops after as many steps as a system follows; opening the last one then
+/// tells the error.
+std::optional<std::filesystem::path> finalTarget(const std::string& path) {
     constexpr int kMostLinks = 40;  ///< The links that Linux follows in one path.
     std::filesystem::path target = path;
     for (int step = 0; step < kMostLinks; ++step) {
         std::error_code error;
         if (!std::filesystem::is_symlink(target, error)) break;
+        if (namesADescriptor(target)) return std::nullopt;
         const std::filesystem::path link = std::filesystem::read_symlink(target, error);
         if (error) break;
         target = link.is_absolute() ? link : target.parent_path() / link;
@@ -131,16 +142,18 @@ private:
 };
 
 /// A regular file, or one that does not exist yet, is replaced whole or not at all: the bytes go to a temporary file
-/// beside it, which is renamed over it once they are all on the disk. Anything else is written in place.
+/// beside it, which is renamed over it once they are all on the disk. Anything else, an open descriptor such as
+/// /dev/stdout too, is written in place.
 std::error_code writeWhole(const std::string& path, std::span<const std::byte> bytes) {
-    const std::filesystem::path target = finalTarget(path);
+    const std::optional<std::filesystem::path> target = finalTarget(path);
+    if (!target) return writeInPlace(path, bytes);
     struct stat found {};
-    const bool exists = stat(target.c_str(), &found) == 0;
+    const bool exists = stat(target->c_str(), &found) == 0;
     if (exists ? !S_ISREG(found.st_mode) : errno != ENOENT) return writeInPlace(path, bytes);
     // A file that may not be written is not replaced either, although its folder would allow that.
-    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return lastError();
+    if (exists && faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return lastError();
 
-    Replacement replacement(target);
+    Replacement replacement(*target);
     if (const std::error_code error = replacement.creationError()) {
         // Where the folder takes no new file, the file is written in place as before; on a full disk that would only
         // cut it off.

@@ -136,6 +136,14 @@ TEST(FileWrites, WhatIsNoRegularFileIsWrittenThrough) {
 
     EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", "/dev/null"}).status, 0);
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+
+    // /dev/stdout names the tool's own output, even where that is a file: the summary line goes there too.
+    sandbox.write("out.txt", "an earlier result");
+    const Finished intoOutput = sandbox.run({"sh", "-c", R"(exec "$ZOREZ" enginecalc in.json /dev/stdout >> out.txt)"},
+                                            {{"ZOREZ", test::binaryPath()}});
+    EXPECT_EQ(intoOutput.status, 0);
+    EXPECT_THAT(sandbox.read("out.txt"), HasSubstr(R"({"results":[]})"));
+    EXPECT_THAT(sandbox.read("out.txt"), HasSubstr("enginecalc: 0 cases in "));
 }
 
 TEST(FileWrites, WritesInPlaceWhereNoOtherFileFitsBesideTheTarget) {
