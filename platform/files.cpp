@@ -146,7 +146,7 @@ private:
 /// /dev/stdout too, is written in place.
 std::error_code writeWhole(const std::string& path, std::span<const std::byte> bytes) {
     const std::optional<std::filesystem::path> target = finalTarget(path);
-    if (!target) return writeInPlace(path, bytes);
+    if (!target || !target->has_filename()) return writeInPlace(path, bytes);  // a descriptor, or no name of a file
     struct stat found {};
     const bool exists = stat(target->c_str(), &found) == 0;
     if (exists ? !S_ISREG(found.st_mode) : errno != ENOENT) return writeInPlace(path, bytes);
