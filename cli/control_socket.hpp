@@ -15,8 +15,9 @@ struct Reply {
 /// Rilvo/ctl.sock in the user's support folder, whether or not it exists.
 std::string socketPath();
 
-/// Sends `text` and a line feed, and waits, without a time-out, for data that end in a line feed or for the end of the
-/// stream. Nothing when there is no connection. A path that is too long for a socket address is cut to fit.
+/// Sends `text`, which holds no line break, and a line feed, and waits, without a time-out, for data that end in a line
+/// feed or for the end of the stream. Nothing when there is no connection. A path that is too long for a socket address
+/// is cut to fit.
 std::optional<Reply> sendCommand(std::string_view text);
 
 }  // namespace rilvo::cli

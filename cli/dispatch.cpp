@@ -68,11 +68,14 @@ ExitStatus statusOf(bool succeeded) {
 
 ExitStatus complain(std::string_view complaint) {
     printLine(complaint);
-    return ExitStatus::missingArgument;
+    return ExitStatus::badCommandLine;
 }
 
 ExitStatus forwardToApplication(Words args) {
-    const std::optional<Reply> reply = sendCommand(fmt::format("{}", fmt::join(args, " ")));
+    const std::string line = fmt::format("{}", fmt::join(args, " "));
+    // The application would take what follows a line break for a command of its own.
+    if (line.find_first_of("\n\r") != std::string::npos) return complain("A command cannot hold a line break");
+    const std::optional<Reply> reply = sendCommand(line);
     if (!reply) {
         printLine("Rilvo is not running (no connection to {})", socketPath());
         return ExitStatus::notRunning;

@@ -7,9 +7,9 @@ namespace rilvo::cli {
 
 enum class ExitStatus {
     success = 0,
-    failure = 1,          ///< The command failed, or the application did not report success.
-    missingArgument = 2,  ///< No command, or one without a path that it needs.
-    notRunning = 3,       ///< The application's socket cannot be reached.
+    failure = 1,         ///< The command failed, or the application did not report success.
+    badCommandLine = 2,  ///< No command, one without a path that it needs, or words that are not one line.
+    notRunning = 3,      ///< The application's socket cannot be reached.
 };
 
 /// Runs the command that the first word names. A line that names none is forwarded to the application.

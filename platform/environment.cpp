@@ -29,8 +29,9 @@ std::string supportFolder() {
 #ifdef __APPLE__
     return joinPath(homeFolder(), "Library/Application Support");
 #else
+    // A relative folder would depend on where the tool was started; the convention says to ignore it.
     const std::string chosen = environmentValue("XDG_DATA_HOME").value_or("");
-    return chosen.empty() ? joinPath(homeFolder(), ".local/share") : chosen;
+    return chosen.starts_with('/') ? chosen : joinPath(homeFolder(), ".local/share");
 #endif
 }
 

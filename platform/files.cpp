@@ -2,9 +2,16 @@
 
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <random>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/console.hpp"
 
@@ -34,11 +41,126 @@ std::optional<Content> readWhole(const std::string& path) {
     return content;
 }
 
-std::error_code writeWhole(const std::string& path, const void* data, std::size_t size) {
+/// Writes the bytes through `path` as it stands: what a device, a FIFO or a folder makes of that is theirs to say.
+std::error_code writeInPlace(const std::string& path, std::span<const std::byte> bytes) {
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) return lastError();
-    if (size > 0 && std::fwrite(data, 1, size, file.get()) != size) return lastError();
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return lastError();
     return std::fclose(file.release()) == 0 ? std::error_code{} : lastError();
+}
+
+/// Whether `link` lies in a process's folder of open descriptors, /proc/<process>/fd, where /dev/stdout and /dev/fd/<n>
+/// lead on Linux. Such a link names the descriptor, whatever file it may have open.
+bool namesADescriptor(const std::filesystem::path& link) {
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::canonical(link.has_parent_path() ? link.parent_path() : ".", error);
+    return !error && folder.filename() == "fd" && folder.parent_path().parent_path() == "/proc";
+}
+
+/// The file that `path` names once its symbolic links are followed, whether or not that file exists; nothing when it
+/// names an open descriptor. A loop of links stops after as many steps as a system follows; opening the last one then
+/// tells the error.
+std::optional<std::filesystem::path> finalTarget(const std::string& path) {
+    constexpr int kMostLinks = 40;  ///< The links that Linux follows in one path.
+    std::filesystem::path target = path;
+    for (int step = 0; step < kMostLinks; ++step) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(target, error)) break;
+        if (namesADescriptor(target)) return std::nullopt;
+        const std::filesystem::path link = std::filesystem::read_symlink(target, error);
+        if (error) break;
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return target;
+}
+
+std::error_code writeAll(int descriptor, std::span<const std::byte> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = write(descriptor, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return lastError();
+        bytes = bytes.subspan(static_cast<std::size_t>(count));
+    }
+    return {};
+}
+
+/// A new file beside the target, under a name of its own that starts with a dot. Unless it takes the target's place,
+/// it is removed again.
+class Replacement {
+public:
+    explicit Replacement(const std::filesystem::path& target) : target_(target) {
+        // An ordinary create: the mode that the umask and the folder's default permissions give.
+        constexpr mode_t kNewFileMode = 0666;
+        constexpr int kNamesToTry = 100;  ///< Names already taken are skipped; so many in a row mean something else.
+        const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+        std::random_device entropy;
+        for (int attempt = 0; attempt < kNamesToTry && descriptor_ < 0; ++attempt) {
+            temporary_ = folder / fmt::format(".{}.{:08x}", target.filename().string(), entropy());
+            descriptor_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+            if (descriptor_ < 0 && errno != EEXIST) break;
+        }
+        if (descriptor_ < 0) creationError_ = lastError();
+    }
+    ~Replacement() {
+        if (descriptor_ >= 0) close(descriptor_);
+        if (holdsTemporary()) unlink(temporary_.c_str());
+    }
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    /// Why no temporary file could be made; nothing when it was.
+    std::error_code creationError() const { return creationError_; }
+
+    /// Writes the bytes, flushes them to the disk and renames the file over the target. The file takes the owner, as
+    /// far as the process may give it, and the permission bits of the target that it replaces, if there is one.
+    std::error_code place(std::span<const std::byte> bytes, const struct stat* replaced) {
+        if (replaced != nullptr) {
+            // Only a superuser may give a file away, and a member of a group give it to that group; else the file
+            // is the process's own, as a new file is. The owner comes first, since a change of it clears the
+            // set-user-ID bit.
+            [[maybe_unused]] const bool ownerKept = fchown(descriptor_, replaced->st_uid, replaced->st_gid) == 0;
+            constexpr mode_t kPermissionBits = 07777;
+            if (fchmod(descriptor_, replaced->st_mode & kPermissionBits) != 0) return lastError();
+        }
+        if (const std::error_code error = writeAll(descriptor_, bytes)) return error;
+        if (fsync(descriptor_) != 0) return lastError();
+        if (close(std::exchange(descriptor_, -1)) != 0) return lastError();
+        if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return lastError();
+        placed_ = true;
+        return {};
+    }
+
+private:
+    bool holdsTemporary() const { return !creationError_ && !placed_; }
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    int descriptor_ = -1;
+    std::error_code creationError_;
+    bool placed_ = false;
+};
+
+/// A regular file, or one that does not exist yet, is replaced whole or not at all: the bytes go to a temporary file
+/// beside it, which is renamed over it once they are all on the disk. Anything else, an open descriptor such as
+/// /dev/stdout too, is written in place.
+std::error_code writeWhole(const std::string& path, std::span<const std::byte> bytes) {
+    const std::optional<std::filesystem::path> target = finalTarget(path);
+    if (!target || !target->has_filename()) return writeInPlace(path, bytes);  // a descriptor, or no name of a file
+    struct stat found {};
+    const bool exists = stat(target->c_str(), &found) == 0;
+    if (exists ? !S_ISREG(found.st_mode) : errno != ENOENT) return writeInPlace(path, bytes);
+    // A file that may not be written is not replaced either, although its folder would allow that.
+    if (exists && faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return lastError();
+
+    Replacement replacement(*target);
+    if (const std::error_code error = replacement.creationError()) {
+        // Where the folder takes no new file, the file is written in place as before; on a full disk that would only
+        // cut it off.
+        const bool diskFull = error == std::errc::no_space_on_device || error.value() == EDQUOT;
+        return diskFull ? error : writeInPlace(path, bytes);
+    }
+    return replacement.place(bytes, exists ? &found : nullptr);
 }
 
 }  // namespace
@@ -52,11 +174,11 @@ std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path) {
 }
 
 std::error_code writeFile(const std::string& path, std::string_view text) {
-    return writeWhole(path, text.data(), text.size());
+    return writeWhole(path, std::as_bytes(std::span(text)));
 }
 
 std::error_code writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return writeWhole(path, bytes.data(), bytes.size());
+    return writeWhole(path, std::as_bytes(bytes));
 }
 
 void reportCannotWrite(std::string_view path, std::string_view reason) {

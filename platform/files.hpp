@@ -15,7 +15,11 @@ namespace rilvo::platform {
 std::optional<std::string> readText(const std::string& path);
 std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path);
 
-/// Creates or replaces a file. Both the write and the close are checked, so a full disk is an error.
+/// Creates or replaces a file, whole or not at all: the bytes go to a new file in the same folder, which takes the
+/// target's place once they are all on the disk. A file that is replaced keeps its permission bits (and its owner, as
+/// far as the process may give it), and a symbolic link stays a link to the file it names. On a failure nothing is left
+/// behind and an existing file is as it was. What is not a regular file (a device, a FIFO) is written in place, and so
+/// is a file whose folder takes no new file.
 [[nodiscard]] std::error_code writeFile(const std::string& path, std::string_view text);
 [[nodiscard]] std::error_code writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 

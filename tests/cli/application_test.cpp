@@ -154,6 +154,25 @@ TEST(Application, ForwardsAnyOtherFirstWordAsItStands) {
     }
 }
 
+TEST(Application, RefusesAWordWithALineBreakAndSendsNothing) {
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"run", "full\nundo"}, {"run", "full\rundo"}, {"status\n"}}) {
+        SCOPED_TRACE(testing::PrintToString(words));
+        const test::Sandbox sandbox;
+        Application application(socketFileOf(sandbox), {.chunks = {"{\"ok\":true}\n"}});
+        const Finished run = sandbox.zorez(words);
+        EXPECT_EQ(run.output, "A command cannot hold a line break\n");
+        EXPECT_EQ(run.status, 2);
+        // The one connection that the application serves is still free, so the tool never made it.
+        const int probe = socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = addressOf(socketFileOf(sandbox));
+        ASSERT_EQ(connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(send(probe, "probe\n", 6, kNoSignal), 6);
+        EXPECT_EQ(application.request(), "probe\n");
+        close(probe);
+    }
+}
+
 TEST(Application, Gives3WhenNobodyListens) {
     const test::Sandbox sandbox;
     const std::string notRunning = "Rilvo is not running (no connection to " + socketFileOf(sandbox) + ")\n";
@@ -189,6 +208,19 @@ TEST(Application, CutsASocketPathThatIsTooLongForTheAddress) {
         EXPECT_EQ(run.status, 0);
     }
 }
+
+#ifndef __APPLE__  // where the data folder comes from the environment
+TEST(Application, LooksUnderTheHomeFolderWhenTheDataFolderIsNoAbsolutePath) {
+    for (const std::string relative : {"data", "."}) {
+        SCOPED_TRACE(relative);
+        const test::Sandbox sandbox;
+        Application application(sandbox.path(".local/share/Rilvo/ctl.sock"), {.chunks = {"{\"ok\":true}\n"}});
+        const Finished run = sandbox.zorez({"status"}, {{"XDG_DATA_HOME", relative}});
+        EXPECT_EQ(application.request(), "status\n");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+#endif
 
 TEST(Application, Gives3WhenTheApplicationLeftItsSocketFileBehind) {
     const test::Sandbox sandbox;

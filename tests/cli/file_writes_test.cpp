@@ -1,0 +1,182 @@
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files.hpp"
+#include "tests/support/sandbox.hpp"
+
+namespace rilvo::cli {
+namespace {
+
+using test::Finished;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+constexpr char kExampleTake[] = "examples/sloppy-take.json";
+
+/// The files of a folder, by name, with their bytes.
+std::map<std::string, std::string> filesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = platform::readText(entry.path().string()).value_or("");
+    }
+    return files;
+}
+
+/// Runs `zorez` with every file that it writes limited to one block of the shell's, 512 or 1024 bytes, and with the
+/// signal of that limit ignored: a write past it fails as it would on a full disk.
+Finished runWithTinyFiles(const test::Sandbox& sandbox, const std::vector<std::string>& words) {
+    std::vector<std::string> command{"sh", "-c", R"(ulimit -f 1 && trap '' XFSZ && exec "$ZOREZ" "$@")", "sh"};
+    command.insert(command.end(), words.begin(), words.end());
+    return sandbox.run(command, {{"ZOREZ", test::binaryPath()}});
+}
+
+struct CutWrite {
+    std::vector<std::string> words;
+    std::string folder;                ///< Where the files that the command writes lie.
+    std::vector<std::string> targets;  ///< Each larger than the limit.
+};
+
+TEST(FileWrites, AWriteThatFailsPartWayLeavesTheOldFileAndNothingElse) {
+    const test::Sandbox sandbox;
+    ASSERT_EQ(sandbox.zorez({"veltest", "export", "demo"}).status, 0);
+    std::filesystem::create_directories(sandbox.path("take"));
+    std::filesystem::copy_file(sandbox.path("demo/01_string_ostinato_amateur.mid"), sandbox.path("take/take.mid"));
+    for (const CutWrite& cut : {
+             CutWrite{{"enginecalc", test::sourcePath(kExampleTake), "calc/out.json"}, "calc", {"out.json"}},
+             CutWrite{{"veltest", "midi", "take/take.mid"}, "take", {"take-shaped.mid"}},
+             CutWrite{{"goldenexport", "golden", "--bench", "none"},
+                      "golden",
+                      {"core.json", "plan.json", "feel.json", "velocity.json", "lexml.json", "smf.json"}},
+         }) {
+        SCOPED_TRACE(testing::PrintToString(cut.words));
+        std::filesystem::create_directories(sandbox.path(cut.folder));
+        for (const std::string& target : cut.targets) sandbox.write(cut.folder + "/" + target, "an earlier " + target);
+        const auto before = filesIn(sandbox.path(cut.folder));
+        const Finished run = runWithTinyFiles(sandbox, cut.words);
+        for (const std::string& target : cut.targets) {
+            EXPECT_THAT(run.output, HasSubstr("annot write " + cut.folder + "/" + target + ": File too large\n"));
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(filesIn(sandbox.path(cut.folder)), before);
+    }
+}
+
+TEST(FileWrites, AReplacedFileKeepsItsModeAndALinkStaysALink) {
+    const test::Sandbox sandbox;
+    const auto modeOf = [&](std::string_view name) {
+        return static_cast<unsigned>(std::filesystem::status(sandbox.path(name)).permissions());
+    };
+    const mode_t mask = umask(0);
+    umask(mask);
+    std::filesystem::create_directories(sandbox.path("real"));
+    for (const auto& [name, mode] : {std::pair{"kept.json", 0604}, {"real/named.json", 0740}}) {
+        sandbox.write(name, "an earlier result");
+        ASSERT_EQ(chmod(sandbox.path(name).c_str(), mode), 0);
+    }
+    std::filesystem::create_symlink("real/named.json", sandbox.path("link.json"));
+    std::filesystem::create_symlink("real/new.json", sandbox.path("dangling.json"));
+
+    const auto calc = [&](const std::string& target) {
+        const Finished run = sandbox.zorez({"enginecalc", test::sourcePath(kExampleTake), target});
+        EXPECT_EQ(run.status, 0) << target;
+        return sandbox.read(target);
+    };
+    const std::string results = calc("new.json");
+    EXPECT_THAT(results, StartsWith(R"({"results":[{"grids":)"));
+    EXPECT_EQ(modeOf("new.json"), 0666U & ~mask);  // as an ordinary create makes it
+    EXPECT_EQ(calc("kept.json"), results);
+    EXPECT_EQ(modeOf("kept.json"), 0604U);
+    for (const std::string link : {"link.json", "dangling.json"}) {
+        EXPECT_EQ(calc(link), results) << link;
+        EXPECT_TRUE(std::filesystem::is_symlink(sandbox.path(link))) << link;
+    }
+    EXPECT_EQ(modeOf("real/named.json"), 0740U);
+    EXPECT_EQ(modeOf("real/new.json"), 0666U & ~mask);
+    EXPECT_EQ(filesIn(sandbox.path("real")),
+              (std::map<std::string, std::string>{{"named.json", results}, {"new.json", results}}));
+}
+
+TEST(FileWrites, AReplacedFileKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file away";
+    constexpr uid_t kSomeoneElse = 65534;
+    const test::Sandbox sandbox;
+    sandbox.write("in.json", R"({"cases": []})");
+    sandbox.write("theirs.json", "an earlier result");
+    ASSERT_EQ(chown(sandbox.path("theirs.json").c_str(), kSomeoneElse, kSomeoneElse), 0);
+    EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", "theirs.json"}).status, 0);
+    struct stat replaced {};
+    ASSERT_EQ(stat(sandbox.path("theirs.json").c_str(), &replaced), 0);
+    EXPECT_EQ(replaced.st_uid, kSomeoneElse);
+    EXPECT_EQ(replaced.st_gid, kSomeoneElse);
+    EXPECT_EQ(sandbox.read("theirs.json"), R"({"results":[]})");
+}
+
+TEST(FileWrites, WhatIsNoRegularFileIsWrittenThrough) {
+    const test::Sandbox sandbox;
+    ASSERT_EQ(mkfifo(sandbox.path("fifo").c_str(), 0600), 0);
+    // Open for reading first, so that the tool's open does not wait for a reader; the result fits the pipe.
+    const int reader = open(sandbox.path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    sandbox.write("in.json", R"({"cases": []})");
+    EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", "fifo"}).status, 0);
+    std::string received(64, '\0');
+    received.resize(static_cast<std::size_t>(std::max<ssize_t>(read(reader, received.data(), received.size()), 0)));
+    close(reader);
+    EXPECT_EQ(received, R"({"results":[]})");
+    EXPECT_TRUE(std::filesystem::is_fifo(sandbox.path("fifo")));
+
+    EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", "/dev/null"}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+
+    // /dev/stdout names the tool's own output, even where that is a file: the summary line goes there too.
+    sandbox.write("out.txt", "an earlier result");
+    const Finished intoOutput = sandbox.run({"sh", "-c", R"(exec "$ZOREZ" enginecalc in.json /dev/stdout >> out.txt)"},
+                                            {{"ZOREZ", test::binaryPath()}});
+    EXPECT_EQ(intoOutput.status, 0);
+    EXPECT_THAT(sandbox.read("out.txt"), HasSubstr(R"({"results":[]})"));
+    EXPECT_THAT(sandbox.read("out.txt"), HasSubstr("enginecalc: 0 cases in "));
+}
+
+TEST(FileWrites, WritesInPlaceWhereNoOtherFileFitsBesideTheTarget) {
+    const test::Sandbox sandbox;
+    sandbox.write("in.json", R"({"cases": []})");
+    // A name so long that no longer one fits the folder.
+    const std::string longName(250, 'n');
+    sandbox.write(longName, "an earlier result");
+    EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", longName}).status, 0);
+    EXPECT_EQ(sandbox.read(longName), R"({"results":[]})");
+}
+
+TEST(FileWrites, PermissionsDecideAsBefore) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for the superuser";
+    using std::filesystem::perms;
+    const test::Sandbox sandbox;
+    sandbox.write("in.json", R"({"cases": []})");
+    // A folder that takes no new file: its files are written in place.
+    std::filesystem::create_directories(sandbox.path("closed"));
+    sandbox.write("closed/out.json", "an earlier result");
+    std::filesystem::permissions(sandbox.path("closed"), perms::owner_read | perms::owner_exec);
+    EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", "closed/out.json"}).status, 0);
+    EXPECT_EQ(sandbox.read("closed/out.json"), R"({"results":[]})");
+    std::filesystem::permissions(sandbox.path("closed"), perms::owner_all);
+
+    // A file that may not be written is not replaced, although its folder would allow that.
+    sandbox.write("read-only.json", "an earlier result");
+    std::filesystem::permissions(sandbox.path("read-only.json"), perms::owner_read);
+    const Finished refused = sandbox.zorez({"enginecalc", "in.json", "read-only.json"});
+    EXPECT_EQ(refused.output, "enginecalc: cannot write read-only.json: Permission denied\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(sandbox.read("read-only.json"), "an earlier result");
+}
+
+}  // namespace
+}  // namespace rilvo::cli
