@@ -5,6 +5,11 @@
 
 # The Debian packages that building and testing need.
 readonly BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libfmt-dev)
+# What the presets of other toolchains need; both use {fmt} header-only and nlohmann/json's headers. Preset clang-libcxx
+# builds the tool and its tests with clang and libc++, and GoogleTest from its sources; preset aarch64 the tool alone with
+# g++ cross-built for 64-bit Arm, to run under qemu.
+readonly CLANG_LIBCXX_PACKAGES=(cmake ninja-build clang libc++-dev libc++abi-dev googletest nlohmann-json3-dev libfmt-dev)
+readonly AARCH64_PACKAGES=(cmake ninja-build g++-aarch64-linux-gnu qemu-user nlohmann-json3-dev libfmt-dev)
 
 missing_packages() {
     local package
