@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,24 @@ inline constexpr double kMicrosecondsPerMinute = 60'000'000.0;
 
 /// The largest delta time that the format's four bytes hold.
 inline constexpr std::int64_t kMaxDeltaTime = 0x0FFFFFFF;
+
+/// An event of a track, before it is given its delta time.
+struct TimedEvent {
+    std::int64_t tick;
+    /// Of the events of one tick, those of lower rank stand first, and those of one rank in the order given. Each
+    /// writer ranks note-offs before note-ons, so that a note repeated on the tick where it ends is not cut off.
+    int rank;
+    Bytes bytes;  ///< Status byte first.
+};
+
+/// Where a note's note-off stands: at least one tick after its note-on, so that no note vanishes. Nothing when that
+/// tick leaves 64 bits.
+std::optional<std::int64_t> noteOffTick(std::int64_t pos, std::int64_t len);
+
+/// The data of a track chunk: the events in the order of `TimedEvent`, each after its delta time, then the end of
+/// track. The first delta counts from tick 0, and a negative one is written as 0. Nothing when two events lie further
+/// apart than `kMaxDeltaTime`.
+std::optional<Bytes> trackData(std::span<const TimedEvent> events);
 
 /// Seven bits per byte, most significant first, in as many bytes as it takes. `value` is not negative.
 void appendVariableLength(Bytes& bytes, std::int64_t value);
