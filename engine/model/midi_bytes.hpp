@@ -16,7 +16,8 @@ namespace midi {
 inline constexpr std::string_view kHeaderChunk = "MThd";
 inline constexpr std::string_view kTrackChunk = "MTrk";
 
-// Status bytes. Below `kSystemExclusive` the low four bits hold the channel.
+// Status bytes. Below `kSystemExclusive` the low four bits hold the channel and the high four its kind.
+inline constexpr std::uint8_t kStatusKind = 0xF0;
 inline constexpr std::uint8_t kNoteOff = 0x80;
 inline constexpr std::uint8_t kNoteOn = 0x90;
 inline constexpr std::uint8_t kKeyPressure = 0xA0;
@@ -47,6 +48,11 @@ inline constexpr double kMicrosecondsPerMinute = 60'000'000.0;
 
 /// The largest delta time that the format's four bytes hold.
 inline constexpr std::int64_t kMaxDeltaTime = 0x0FFFFFFF;
+
+/// The kind of a channel message, such as `kNoteOn`, without its channel.
+constexpr std::uint8_t statusKind(std::uint8_t status) {
+    return status & kStatusKind;
+}
 
 /// An event of a track, before it is given its delta time.
 struct TimedEvent {
