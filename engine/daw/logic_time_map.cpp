@@ -82,9 +82,9 @@ void LogicTimeMap::indexBars() {
 }
 
 std::optional<Tick> LogicTimeMap::barStart(std::int64_t bar) const {
-    std::int64_t afterOrigin = 0;
-    if (__builtin_sub_overflow(bar, fields_.originBar, &afterOrigin)) return std::nullopt;
-    if (afterOrigin < 0 || afterOrigin > kMaxBarsAfterOrigin) return std::nullopt;
+    const MaybeTicks barsAfterOrigin = boundedDifference(bar, fields_.originBar);
+    if (!barsAfterOrigin || *barsAfterOrigin < 0 || *barsAfterOrigin > kMaxBarsAfterOrigin) return std::nullopt;
+    const std::int64_t afterOrigin = *barsAfterOrigin;
     const auto after = std::upper_bound(bars_.begin(), bars_.end(), afterOrigin,
                                         [](std::int64_t wanted, const BarRun& run) { return wanted < run.firstBar; });
     const BarRun& run = *std::prev(after);
