@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/model/grouping.hpp"
 #include "engine/model/note.hpp"
 #include "engine/planning/simulation.hpp"
 #include "engine/planning/step.hpp"
@@ -16,9 +17,24 @@
 
 namespace rilvo::suites {
 
+/// One note of a plan case, as the planner and as the workstation see it.
+struct PlanCaseNote {
+    RVPlanNote note;  ///< What the planner is told: whole ticks.
+    RVSimNote truth;  ///< The same note as the workstation holds it, up to half a tick off.
+};
+
 struct PlanCase {
-    std::vector<RVPlanNote> notes;  ///< What the planner is told: whole ticks.
-    std::vector<RVSimNote> truth;   ///< The same notes as the workstation holds them, up to half a tick off.
+    std::vector<PlanCaseNote> notes;
+
+    /// What the planner is told, one per note.
+    std::vector<RVPlanNote> planNotes() const {
+        return mapped(notes, [](const PlanCaseNote& note) { return note.note; });
+    }
+
+    /// Where the simulation starts, one per note.
+    std::vector<RVSimNote> truth() const {
+        return mapped(notes, [](const PlanCaseNote& note) { return note.truth; });
+    }
 };
 
 /// The endless run of step planner cases: up to 60 notes each, played in one of five manners.
