@@ -55,8 +55,11 @@ LogicTimeMap mapFor(const LogicRegionLine& region, std::span<const LogicTextNote
     const bool hasSignature = exported && !exported->timesig.empty();
     const RVTimeSig signature = hasSignature ? exported->timesig.front() : kDefaultTimeSig;
     const Tick division = LogicTimeMap::divisions[notes.size() % LogicTimeMap::divisions.size()];
-    return LogicTimeMap::simple(region.pos[0], signature.num, signature.den, division,
-                                hasTempo ? exported->tempo.front().bpm : kDefaultBpm);
+    return LogicTimeMap::simple({.originBar = region.pos[0],
+                                 .num = signature.num,
+                                 .den = signature.den,
+                                 .division = division,
+                                 .bpm = hasTempo ? exported->tempo.front().bpm : kDefaultBpm});
 }
 
 }  // namespace

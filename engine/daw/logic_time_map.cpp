@@ -33,13 +33,12 @@ LogicTimeMap::LogicTimeMap(Fields fields) : fields_(std::move(fields)) {
     indexBars();
 }
 
-LogicTimeMap LogicTimeMap::simple(std::int64_t originBar, std::int64_t num, std::int64_t den, Tick division,
-                                  double bpm) {
-    return LogicTimeMap({.division = division,
-                         .originBar = originBar,
+LogicTimeMap LogicTimeMap::simple(const SimpleFields& fields) {
+    return LogicTimeMap({.division = fields.division,
+                         .originBar = fields.originBar,
                          .regionStart = 0,
-                         .sigs = {{.tick = 0, .num = num, .den = den}},
-                         .tempo = {{.tick = 0, .bpm = bpm}}});
+                         .sigs = {{.tick = 0, .num = fields.num, .den = fields.den}},
+                         .tempo = {{.tick = 0, .bpm = fields.bpm}}});
 }
 
 // The signature in force only ever moves to a later entry of the list, at the ticks where one starts; those steps are

@@ -18,7 +18,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using Notes = std::vector<LogicTextNote>;
 
-const LogicTimeMap kMap = LogicTimeMap::simple(1, 4, 4, 240, 120.0);
+const LogicTimeMap kMap = LogicTimeMap::simple({.originBar = 1, .num = 4, .den = 4, .division = 240, .bpm = 120.0});
 
 /// A note of the event list at a tick of bar 1 onward, with sixteenth divisions.
 LogicTextNote listed(Tick pos, Tick len, std::int64_t pitch, std::int64_t vel = 80) {
