@@ -140,7 +140,7 @@ bool logicCheck(Words words) {
         printLine("no region line");
         return false;
     }
-    const std::optional<Bytes> bytes = platform::readBytes(words[Word::exportFile]);
+    const auto bytes = platform::readBytes(words[Word::exportFile]);
     const auto exported = bytes ? std::optional(rvParseSMF(*bytes)) : std::nullopt;
     if (!exported || !*exported) {
         printLine("cannot read export");

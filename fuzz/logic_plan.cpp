@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Result<LogicPlan, LogicPlan::Problem> plan = LogicPlan::make(selected, context, mapFor(region, all, rest));
     if (!plan) return 0;
     const LogicPlan::Outcome outcome = plan->compute(settings);
-    const Result<Bytes, LogicPlan::Problem> helper = plan->helperFile(outcome.replacements);
+    const Result<std::vector<std::uint8_t>, LogicPlan::Problem> helper = plan->helperFile(outcome.replacements);
     if (!helper) return 0;
     const Result<RVSMF, RVSMFError> reread = rvParseSMF(*helper);
     if (!reread || reread->notes.size() != outcome.replacements.size()) __builtin_trap();

@@ -16,8 +16,6 @@
 
 #include "engine/daw/logic_text.hpp"
 #include "engine/daw/logic_time_map.hpp"
-#include "engine/model/grouping.hpp"
-#include "engine/model/midi_bytes.hpp"
 #include "engine/model/note.hpp"
 #include "engine/model/result.hpp"
 #include "engine/shaping/direct.hpp"
@@ -55,7 +53,7 @@ public:
 
     struct Outcome {
         RVDirectResult result;                     ///< As the whole correction gave it.
-        Indices changed;                           ///< The selected notes that change, ascending.
+        std::vector<std::size_t> changed;          ///< The selected notes that change, ascending.
         std::vector<LogicNoteTicks> replacements;  ///< The new form of each changed note.
         std::vector<LogicNoteTicks> expected;      ///< Every note after the change.
     };
@@ -83,7 +81,7 @@ public:
     /// Positions count from the start of bar 1, as `regionStartAbsolute` does. Fails with `overlapsRegionStart` for
     /// the first note that starts before the region, and with `position` for a note that the file cannot hold: a pitch
     /// outside 0 to 127, or a gap that a delta time cannot span.
-    Result<Bytes, Problem> helperFile(std::span<const LogicNoteTicks> notes) const;
+    Result<std::vector<std::uint8_t>, Problem> helperFile(std::span<const LogicNoteTicks> notes) const;
 
 private:
     LogicPlan(LogicTimeMap map, std::vector<Note> notes) : map_(std::move(map)), notes_(std::move(notes)) {}
