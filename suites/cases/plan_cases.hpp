@@ -7,34 +7,19 @@
 #include <span>
 #include <vector>
 
-#include "engine/model/grouping.hpp"
 #include "engine/model/note.hpp"
 #include "engine/planning/simulation.hpp"
 #include "engine/planning/step.hpp"
 #include "engine/planning/step_planner.hpp"
 #include "suites/cases/lcg_rng.hpp"
+#include "suites/cases/planning_note.hpp"
 #include "veltrain/rng.hpp"
 
 namespace rilvo::suites {
 
-/// One note of a plan case, as the planner and as the workstation see it.
-struct PlanCaseNote {
-    RVPlanNote note;  ///< What the planner is told: whole ticks.
-    RVSimNote truth;  ///< The same note as the workstation holds it, up to half a tick off.
-};
-
+/// Up to half a tick lies between what the planner is told and what the workstation holds.
 struct PlanCase {
-    std::vector<PlanCaseNote> notes;
-
-    /// What the planner is told, one per note.
-    std::vector<RVPlanNote> planNotes() const {
-        return mapped(notes, [](const PlanCaseNote& note) { return note.note; });
-    }
-
-    /// Where the simulation starts, one per note.
-    std::vector<RVSimNote> truth() const {
-        return mapped(notes, [](const PlanCaseNote& note) { return note.truth; });
-    }
+    std::vector<PlanningNote<RVPlanNote>> notes;
 };
 
 /// The endless run of step planner cases: up to 60 notes each, played in one of five manners.

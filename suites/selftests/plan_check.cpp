@@ -45,7 +45,7 @@ Verdict judge(const Change& change) {
     return std::floor(change.after) == static_cast<double>(change.target) ? Verdict::right : Verdict::missed;
 }
 
-bool isNeeded(const RVStep& step, std::span<const PlanCaseNote> notes) {
+bool isNeeded(const RVStep& step, std::span<const PlanningNote<RVPlanNote>> notes) {
     return std::any_of(step.idx.begin(), step.idx.end(), [&](std::size_t index) {
         return (step.pos && mustMove(notes[index].note)) || (step.len && mustResize(notes[index].note));
     });
@@ -113,7 +113,7 @@ std::string surroundingsText(const PlanCase& planCase, std::size_t noteIndex, st
 
 std::optional<std::string> firstPlanFault(std::size_t caseIndex, const PlanCase& planCase,
                                           std::span<const RVStep> steps) {
-    const std::vector<RVSimTiming> replayed = rvSimulate(planCase.truth(), steps);
+    const std::vector<RVSimTiming> replayed = rvSimulate(truthOf(planCase.notes), steps);
     for (std::size_t index = 0; index < planCase.notes.size(); ++index) {
         const auto& [note, before] = planCase.notes[index];
         const RVSimTiming& after = replayed[index];

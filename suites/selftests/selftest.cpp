@@ -29,7 +29,7 @@ bool selftest() {
     StepTally tally;
     for (std::size_t index = 0; index < kCases; ++index) {
         const PlanCase planCase = cases.next();
-        const std::vector<RVPlanNote> notes = planCase.planNotes();
+        const std::vector<RVPlanNote> notes = toldNotes(planCase.notes);
         if (!closePairs(notes, kInseparable).empty()) continue;
 
         const std::vector<RVStep> steps = rvMakePlan(notes);
