@@ -57,8 +57,8 @@ constexpr std::uint8_t statusKind(std::uint8_t status) {
 /// An event of a track, before it is given its delta time.
 struct TimedEvent {
     std::int64_t tick;
-    /// Of the events of one tick, those of lower rank stand first, and those of one rank in the order given. Each
-    /// writer ranks note-offs before note-ons, so that a note repeated on the tick where it ends is not cut off.
+    /// Of the events of one tick, those of lower rank stand first, and those of one rank in the order given. A writer
+    /// of notes ranks note-offs before note-ons, so that a note repeated on the tick where it ends is not cut off.
     int rank;
     Bytes bytes;  ///< Status byte first.
 };
