@@ -27,7 +27,7 @@ std::uint8_t dataByte(std::int64_t value, std::int64_t lowest) {
 /// lie in 0 to 127; a larger one would stand where a status byte is read, so the note is refused, not folded.
 bool appendEventsOf(const LogicNoteTicks& note, std::vector<midi::TimedEvent>& events) {
     const std::optional<Tick> end = midi::noteOffTick(note.pos, note.len);
-    if (note.pitch < 0 || note.pitch > midi::kLargestDataByte || !end) return false;
+    if (note.pitch < 0 || note.pitch > kMaxPitch || !end) return false;
     const auto channel = static_cast<std::uint8_t>(std::clamp(note.channel - 1, std::int64_t{0}, kLastChannel));
     const auto pitch = static_cast<std::uint8_t>(note.pitch);
     events.push_back(
