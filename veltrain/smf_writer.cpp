@@ -104,7 +104,8 @@ EncodedSMF encodeSMF(std::span<const RVTempo> tempo, std::span<const RVTimeSig> 
     if (!std::all_of(tempo.begin(), tempo.end(), tempoFits)) return kBadTempo;
     if (!std::all_of(timesig.begin(), timesig.end(), signatureFits)) return kBadSignature;
 
-    Bytes file = midi::fileHeader(kParallelTracksFormat, std::ssize(tracks) + 1, rvPPQ);
+    Bytes file =
+        midi::fileHeader({.format = kParallelTracksFormat, .trackCount = std::ssize(tracks) + 1, .division = rvPPQ});
     if (!appendTrackChunk(file, conductorEvents(tempo, timesig))) return kGapTooLong;
     for (const MidiTrack& track : tracks) {
         if (!appendTrackChunk(file, trackEvents(track))) return kGapTooLong;

@@ -57,7 +57,7 @@ Result<Bytes, LogicPlan::Problem> LogicPlan::helperFile(std::span<const LogicNot
     }
     const std::optional<Bytes> track = midi::trackData(events);
     if (!track) return Problem::position;
-    Bytes file = midi::fileHeader(0, 1, kLogicPPQ);
+    Bytes file = midi::fileHeader({.format = 0, .trackCount = 1, .division = kLogicPPQ});
     midi::appendChunk(file, midi::kTrackChunk, *track);
     return file;
 }

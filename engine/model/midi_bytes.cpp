@@ -53,11 +53,12 @@ void appendChunk(Bytes& file, std::string_view id, std::span<const std::uint8_t>
     file.insert(file.end(), data.begin(), data.end());
 }
 
-Bytes fileHeader(std::int64_t format, std::int64_t trackCount, std::int64_t division) {
-    Bytes fields;
-    for (const std::int64_t field : {format, trackCount, division}) appendBigEndian(fields, field, 2);
+Bytes fileHeader(const HeaderFields& fields) {
+    Bytes data;
+    for (const std::int64_t field : {fields.format, fields.trackCount, fields.division})
+        appendBigEndian(data, field, 2);
     Bytes header;
-    appendChunk(header, kHeaderChunk, fields);
+    appendChunk(header, kHeaderChunk, data);
     return header;
 }
 

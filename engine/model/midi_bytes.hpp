@@ -84,8 +84,15 @@ void appendEndOfTrack(Bytes& track);
 /// A chunk: its four letters, the length of `data`, and `data`.
 void appendChunk(Bytes& file, std::string_view id, std::span<const std::uint8_t> data);
 
-/// The header chunk that opens a file.
-Bytes fileHeader(std::int64_t format, std::int64_t trackCount, std::int64_t division);
+/// What the header chunk says, in the order of its fields. They are all integers, so they travel by name.
+struct HeaderFields {
+    std::int64_t format;      ///< 0 for one track, 1 for parallel tracks.
+    std::int64_t trackCount;  ///< The track chunks that follow.
+    std::int64_t division;    ///< Ticks per quarter note.
+};
+
+/// The header chunk that opens a file; each field takes its low two bytes.
+Bytes fileHeader(const HeaderFields& fields);
 
 /// A meta event that carries text, without its delta time.
 Bytes metaText(std::uint8_t type, std::string_view text);
