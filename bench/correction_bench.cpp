@@ -23,7 +23,7 @@ Bytes midiFileOf(const Take& take) {
         midi::appendVariableLength(track, note.len);
         track.insert(track.end(), {midi::kNoteOff, pitch, 0});
     }
-    Bytes file = midi::fileHeader(0, 1, rvPPQ);
+    Bytes file = midi::fileHeader({.format = 0, .trackCount = 1, .division = rvPPQ});
     midi::appendChunk(file, midi::kTrackChunk, track);
     return file;
 }

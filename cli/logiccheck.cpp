@@ -43,10 +43,16 @@ std::string textOf(const std::string& path) {
     return *text;
 }
 
-/// A position that names no file stands for a region of one bar there, named R, on track 1.
+// The region that a position alone stands for.
+constexpr std::string_view kRegionName = "R";
+constexpr std::int64_t kRegionTrack = 1;
+constexpr std::string_view kOneBar = "1 0 0 0";  ///< A length of one bar and no beats, divisions or ticks.
+
+/// A position that names no file stands for a region of one bar there, named R, on track 1: a region line with two
+/// blank columns before the position, its columns split by tabs and padded by spaces.
 std::string regionText(const std::string& argument) {
     if (platform::exists(argument)) return textOf(argument);
-    return " \t  \t " + argument + " \t R\t 1\t 1 0 0 0\t";
+    return fmt::format(" \t  \t {} \t {}\t {}\t {}\t", argument, kRegionName, kRegionTrack, kOneBar);
 }
 
 std::int64_t percentAt(Words words, Word word, std::int64_t fallback) {
@@ -134,7 +140,7 @@ bool logicCheck(Words words) {
         printLine("no region line");
         return false;
     }
-    const std::optional<Bytes> bytes = platform::readBytes(words[Word::exportFile]);
+    const auto bytes = platform::readBytes(words[Word::exportFile]);
     const auto exported = bytes ? std::optional(rvParseSMF(*bytes)) : std::nullopt;
     if (!exported || !*exported) {
         printLine("cannot read export");

@@ -55,8 +55,11 @@ LogicTimeMap mapFor(const LogicRegionLine& region, std::span<const LogicTextNote
     const bool hasSignature = exported && !exported->timesig.empty();
     const RVTimeSig signature = hasSignature ? exported->timesig.front() : kDefaultTimeSig;
     const Tick division = LogicTimeMap::divisions[notes.size() % LogicTimeMap::divisions.size()];
-    return LogicTimeMap::simple(region.pos[0], signature.num, signature.den, division,
-                                hasTempo ? exported->tempo.front().bpm : kDefaultBpm);
+    return LogicTimeMap::simple({.originBar = region.pos[0],
+                                 .num = signature.num,
+                                 .den = signature.den,
+                                 .division = division,
+                                 .bpm = hasTempo ? exported->tempo.front().bpm : kDefaultBpm});
 }
 
 }  // namespace
@@ -81,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Result<LogicPlan, LogicPlan::Problem> plan = LogicPlan::make(selected, context, mapFor(region, all, rest));
     if (!plan) return 0;
     const LogicPlan::Outcome outcome = plan->compute(settings);
-    const Result<Bytes, LogicPlan::Problem> helper = plan->helperFile(outcome.replacements);
+    const Result<std::vector<std::uint8_t>, LogicPlan::Problem> helper = plan->helperFile(outcome.replacements);
     if (!helper) return 0;
     const Result<RVSMF, RVSMFError> reread = rvParseSMF(*helper);
     if (!reread || reread->notes.size() != outcome.replacements.size()) __builtin_trap();

@@ -39,10 +39,10 @@ bool writeDemo(const std::string& folder, std::string_view stem, const VInstance
     };
     const Velocities shaped = instance.shaped(1.0, params);
     const MidiTrack tracks[] = {
-        track("1 Before (played)", instance.input),
+        track("1 Before (played)", instance.input()),
         track("2 After (Rilvo 100%)", shaped),
         track("3 After (Rilvo 50%)", instance.shaped(0.5, params)),
-        track("4 Reference (skilled player)", nearestVelocities(instance.reference)),
+        track("4 Reference (skilled player)", nearestVelocities(instance.reference())),
     };
     const std::string name = fmt::format("{}.mid", stem);
     if (!vWriteSMF(platform::joinPath(folder, name), scenario.tempoList(), scenario.signatureList(), tracks))

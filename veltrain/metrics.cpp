@@ -59,27 +59,29 @@ double vPearson(std::span<const double> first, std::span<const double> second) {
 
 VMetrics vMeasure(const VInstance& instance, VelocitySpan shaped) {
     if (shaped.empty()) return {};
-    const std::vector<double> before = toDoubles(instance.input);
+    const Velocities played = instance.input();
+    const std::vector<double> reference = instance.reference();
+    const std::vector<double> before = toDoubles(played);
     const std::vector<double> after = toDoubles(shaped);
     const std::vector<double> changes =
         mapped(allIndices(after.size()), [&](std::size_t note) { return std::abs(before[note] - after[note]); });
     const Indices melody = instance.sc.melody();
     const Indices accents =
         indicesWhere(melody.size(), [&](std::size_t place) { return instance.sc.notes[melody[place]].accent; });
-    return {.rmseIn = std::sqrt(meanSquareDistance(before, instance.reference)),
-            .rmseOut = std::sqrt(meanSquareDistance(after, instance.reference)),
-            .corrIn = vPearson(before, instance.reference),
-            .corrOut = vPearson(after, instance.reference),
+    return {.rmseIn = std::sqrt(meanSquareDistance(before, reference)),
+            .rmseOut = std::sqrt(meanSquareDistance(after, reference)),
+            .corrIn = vPearson(before, reference),
+            .corrOut = vPearson(after, reference),
             .change = mean(changes),
             .maxChange = *std::max_element(changes.begin(), changes.end()),
             .acc = std::ssize(accents),
-            .accIn = countAudible(accents, melody, instance.input),
+            .accIn = countAudible(accents, melody, played),
             .accOut = countAudible(accents, melody, shaped),
-            .inv = countInversions(melody, instance.input, shaped),
-            .level = meanVelocity(shaped, melody) - meanVelocity(instance.input, melody),
+            .inv = countInversions(melody, played, shaped),
+            .level = meanVelocity(shaped, melody) - meanVelocity(played, melody),
             .spreadIn = rvvStd(before),
             .spreadOut = rvvStd(after),
-            .spreadRef = rvvStd(instance.reference)};
+            .spreadRef = rvvStd(reference)};
 }
 
 }  // namespace rilvo::veltrain

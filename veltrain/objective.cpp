@@ -17,9 +17,11 @@ constexpr double kLeastSquareError = 9.0;
 
 double loss(const RVVelParams& params, const VInstance& instance) {
     const Velocities shaped = instance.shaped(1.0, params);
-    const double errorBefore = meanSquareDistance(instance.input, instance.reference);
-    const double errorAfter = meanSquareDistance(shaped, instance.reference);
-    const double change = meanSquareDistance(shaped, instance.input);
+    const Velocities played = instance.input();
+    const std::vector<double> reference = instance.reference();
+    const double errorBefore = meanSquareDistance(played, reference);
+    const double errorAfter = meanSquareDistance(shaped, reference);
+    const double change = meanSquareDistance(shaped, played);
     return (errorAfter + change * kChangeWeight) / std::max(errorBefore, kLeastSquareError);
 }
 

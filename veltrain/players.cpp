@@ -107,12 +107,10 @@ std::vector<double> play(VRng& rng, const VScenario& scenario, VProfile profile)
     return enterByStep(scenario, level);
 }
 
-/// The targets, moved so that the melody is as loud as it was played: a player's own level is no mistake.
-std::vector<double> referenceFor(const VScenario& scenario, std::span<const std::int64_t> played) {
+double melodyOffsetOf(const VScenario& scenario, std::span<const std::int64_t> played) {
     const Indices melody = scenario.melody();
     const auto targetOf = [&](std::size_t note) { return scenario.notes[note].target; };
-    const double offset = melody.empty() ? 0.0 : meanVelocity(played, melody) - mean(melody, targetOf);
-    return mapped(scenario.notes, [&](const VSNote& note) { return offset + note.target; });
+    return melody.empty() ? 0.0 : meanVelocity(played, melody) - mean(melody, targetOf);
 }
 
 std::vector<RVVelNote> recordedNotes(const VScenario& scenario, std::span<const std::int64_t> played) {
@@ -152,9 +150,8 @@ void addPerformances(const VFamily& family, std::int64_t seed, bool test, std::v
                              .profile = profile,
                              .seed = seed,
                              .heldOut = family.heldOut,
-                             .input = played,
                              .notes = recordedNotes(scenario, played),
-                             .reference = referenceFor(scenario, played)});
+                             .melodyOffset = melodyOffsetOf(scenario, played)});
     }
 }
 

@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/model/grouping.hpp"
 #include "engine/shaping/velocity.hpp"
 #include "veltrain/rng.hpp"
 #include "veltrain/scenarios/scenario.hpp"
+#include "veltrain/velocities.hpp"
 
 namespace rilvo::veltrain {
 
@@ -37,15 +39,24 @@ constexpr std::optional<VProfile> vProfileFromText(std::string_view text) {
     return std::nullopt;
 }
 
-/// One performance of a scenario. Its lists hold one entry per note of the score, in the score's order.
+/// One performance of a scenario: each note of the score as it was played, and what a skilled player would have played.
 struct VInstance {
     VScenario sc;
     VProfile profile;
     std::int64_t seed;
-    bool heldOut;                     ///< Its family is never trained on, whichever set the instance is in.
-    std::vector<std::int64_t> input;  ///< The played velocities.
-    std::vector<RVVelNote> notes;     ///< As played, on track 0.
-    std::vector<double> reference;    ///< The score's targets, shifted to the level at which the melody was played.
+    bool heldOut;                  ///< Its family is never trained on, whichever set the instance is in.
+    std::vector<RVVelNote> notes;  ///< One per note of the score, in its order, as played: on track 0.
+    /// How much louder the melody was played than the score asks: the mean played velocity of its notes less their
+    /// mean target, and 0 without melody notes. A player's own level is no mistake.
+    double melodyOffset;
+
+    /// The played velocities, one per note.
+    Velocities input() const { return velocitiesOf(notes); }
+
+    /// The score's targets, moved by `melodyOffset`: the velocities to aim at, one per note.
+    std::vector<double> reference() const {
+        return mapped(sc.notes, [&](const VSNote& note) { return melodyOffset + note.target; });
+    }
 
     /// What the velocity model makes of the performance.
     std::vector<std::int64_t> shaped(double amount, const RVVelParams& params) const {

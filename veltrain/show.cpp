@@ -44,12 +44,13 @@ void printNotes(const VInstance& instance, VelocitySpan shaped) {
         "(> deliberate accent, · accompaniment/harmony; model: M<phrase> = melody note of that phrase)");
     platform::printLine("   bar.pos  pitch  len    in   out   ref   Δ");
     const std::vector<RVVelRole> roles = instance.roles();
+    const std::vector<double> reference = instance.reference();
     for (std::size_t index = 0; index < shaped.size(); ++index) {
         const VSNote& note = instance.sc.notes[index];
-        const std::int64_t played = instance.input[index];
+        const std::int64_t played = instance.notes[index].vel;
         platform::printLine("{:>9}{:>7}{:>5}{:>6}{:>6}{:>6}{:>4}{}{}", barPosition(instance.sc, note.pos), note.pitch,
-                            note.len, played, shaped[index], roundToInt(instance.reference[index]),
-                            shaped[index] - played, marks(note, roles[index]), barGraph(shaped[index]));
+                            note.len, played, shaped[index], roundToInt(reference[index]), shaped[index] - played,
+                            marks(note, roles[index]), barGraph(shaped[index]));
     }
 }
 

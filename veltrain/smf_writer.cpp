@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "engine/model/arithmetic.hpp"
@@ -21,14 +22,15 @@ constexpr std::size_t kMaxTracks = 0xFFFF - 1;  ///< The conductor takes one.
 constexpr std::int64_t kMaxMicrosecondsPerQuarter = 0xFFFFFF;
 constexpr std::int64_t kMaxNumerator = 0xFF;
 
-/// The order of events on one tick. A note ends before the next begins, or a repeated note would be cut off.
+/// The order of events on one tick: the name and the instrument before the first note, and a note ends before the next
+/// begins, or a repeated note would be cut off.
 enum class Rank { meta, programChange, noteOff, noteOn };
 
-struct Event {
-    Tick tick;
-    Rank rank;
-    Bytes bytes;
-};
+using midi::TimedEvent;
+
+TimedEvent eventAt(Tick tick, Rank rank, Bytes bytes) {
+    return {.tick = tick, .rank = static_cast<int>(rank), .bytes = std::move(bytes)};
+}
 
 std::int64_t microsecondsPerQuarter(const RVTempo& tempo) {
     return tempo.bpm > 0 ? roundToInt(midi::kMicrosecondsPerMinute / tempo.bpm) : 0;
@@ -43,50 +45,43 @@ bool signatureFits(const RVTimeSig& signature) {
     return signature.num >= 0 && signature.num <= kMaxNumerator && signature.den > 0;
 }
 
-std::vector<Event> conductorEvents(std::span<const RVTempo> tempo, std::span<const RVTimeSig> timesig) {
-    std::vector<Event> events = mapped(tempo, [](const RVTempo& change) {
-        return Event{toTicks(change.beat), Rank::meta, midi::metaTempo(microsecondsPerQuarter(change))};
+std::vector<TimedEvent> conductorEvents(std::span<const RVTempo> tempo, std::span<const RVTimeSig> timesig) {
+    std::vector<TimedEvent> events = mapped(tempo, [](const RVTempo& change) {
+        return eventAt(toTicks(change.beat), Rank::meta, midi::metaTempo(microsecondsPerQuarter(change)));
     });
     for (const RVTimeSig& change : timesig) {
         const auto num = static_cast<std::uint8_t>(change.num);
         const auto denExp = static_cast<std::uint8_t>(roundToInt(std::log2(static_cast<double>(change.den))));
-        events.push_back({toTicks(change.beat), Rank::meta, midi::metaTS(num, denExp)});
+        events.push_back(eventAt(toTicks(change.beat), Rank::meta, midi::metaTS(num, denExp)));
     }
     return events;
 }
 
-std::vector<Event> trackEvents(const MidiTrack& track) {
+/// Nothing when a note ends beyond 64 bits: no delta time reaches so far.
+std::optional<std::vector<TimedEvent>> trackEvents(const MidiTrack& track) {
     const auto program = static_cast<std::uint8_t>(std::clamp<std::int64_t>(track.program, 0, midi::kLargestDataByte));
-    std::vector<Event> events;
+    std::vector<TimedEvent> events;
     events.reserve(2 + 2 * track.notes.size());
-    events.push_back({0, Rank::meta, midi::metaText(midi::kMetaTrackName, track.name)});
-    events.push_back({0, Rank::programChange, {midi::kProgramChange, program}});
+    events.push_back(eventAt(0, Rank::meta, midi::metaText(midi::kMetaTrackName, track.name)));
+    events.push_back(eventAt(0, Rank::programChange, {midi::kProgramChange, program}));
     for (const MidiNote& note : track.notes) {
+        // Unlike the helper file for Logic Pro, which refuses a pitch above 127, this writer keeps its low seven bits:
+        // it writes what a damaged file read in gave it, and keeps every note.
         const auto pitch = static_cast<std::uint8_t>(note.pitch & midi::kLargestDataByte);
         const auto velocity = static_cast<std::uint8_t>(clampVelocity(note.vel));
-        const Tick end = note.pos + std::max<Tick>(note.len, 1);
-        events.push_back({note.pos, Rank::noteOn, {midi::kNoteOn, pitch, velocity}});
-        events.push_back({end, Rank::noteOff, {midi::kNoteOff, pitch, kReleaseVelocity}});
+        const std::optional<Tick> end = midi::noteOffTick(note.pos, note.len);
+        if (!end) return std::nullopt;
+        events.push_back(eventAt(note.pos, Rank::noteOn, {midi::kNoteOn, pitch, velocity}));
+        events.push_back(eventAt(*end, Rank::noteOff, {midi::kNoteOff, pitch, kReleaseVelocity}));
     }
     return events;
 }
 
 /// False when two events lie further apart than a delta time can say.
-bool appendTrackChunk(Bytes& file, std::span<const Event> events) {
-    const auto timeOf = [&](std::size_t index) { return std::pair{events[index].tick, events[index].rank}; };
-    Bytes data;
-    Tick previous = 0;
-    for (const std::size_t index : orderBy(events.size(), timeOf)) {
-        const Event& event = events[index];
-        const Tick delta = std::max<Tick>(event.tick - previous, 0);
-        if (delta > midi::kMaxDeltaTime) return false;
-        midi::appendVariableLength(data, delta);
-        data.insert(data.end(), event.bytes.begin(), event.bytes.end());
-        previous = event.tick;
-    }
-    midi::appendEndOfTrack(data);
-    midi::appendChunk(file, midi::kTrackChunk, data);
-    return true;
+bool appendTrackChunk(Bytes& file, const std::optional<std::vector<TimedEvent>>& events) {
+    const std::optional<Bytes> data = events ? midi::trackData(*events) : std::nullopt;
+    if (data) midi::appendChunk(file, midi::kTrackChunk, *data);
+    return data.has_value();
 }
 
 constexpr std::string_view kTooManyTracks = "more than 65534 tracks";
@@ -109,7 +104,8 @@ EncodedSMF encodeSMF(std::span<const RVTempo> tempo, std::span<const RVTimeSig> 
     if (!std::all_of(tempo.begin(), tempo.end(), tempoFits)) return kBadTempo;
     if (!std::all_of(timesig.begin(), timesig.end(), signatureFits)) return kBadSignature;
 
-    Bytes file = midi::fileHeader(kParallelTracksFormat, std::ssize(tracks) + 1, rvPPQ);
+    Bytes file =
+        midi::fileHeader({.format = kParallelTracksFormat, .trackCount = std::ssize(tracks) + 1, .division = rvPPQ});
     if (!appendTrackChunk(file, conductorEvents(tempo, timesig))) return kGapTooLong;
     for (const MidiTrack& track : tracks) {
         if (!appendTrackChunk(file, trackEvents(track))) return kGapTooLong;

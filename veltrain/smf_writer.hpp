@@ -35,7 +35,8 @@ using EncodedSMF = Result<Bytes, std::string_view>;
 
 /// A format 1 file at 480 ticks per quarter note: a conductor track, then `tracks`, all on the first channel.
 ///
-/// Fails on a gap beyond the largest delta time, more than 65534 tracks, or a tempo or signature out of range.
+/// Fails on a gap beyond the largest delta time (a note that ends beyond 64 bits leaves one), more than 65534 tracks,
+/// or a tempo or signature out of range.
 EncodedSMF encodeSMF(std::span<const RVTempo> tempo, std::span<const RVTimeSig> timesig,
                      std::span<const MidiTrack> tracks);
 

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/daw/logic_ticks.hpp"
 #include "engine/daw/logic_time_map.hpp"
 #include "engine/model/arithmetic.hpp"
 #include "engine/model/grouping.hpp"
+#include "engine/model/limits.hpp"
 #include "engine/model/time_base.hpp"
 #include "engine/planning/pitch_index.hpp"
 

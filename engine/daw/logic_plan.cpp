@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/model/arithmetic.hpp"
+#include "engine/model/grouping.hpp"
 
 namespace rilvo {
 namespace {
@@ -31,25 +32,19 @@ std::string LogicNoteTicks::key() const {
            std::to_string(pitch) + "|" + std::to_string(vel);
 }
 
-LogicPlan::LogicPlan(LogicTimeMap map, std::vector<LogicTextNote> notes, std::vector<bool> selected,
-                     std::vector<LogicNoteTicks> ticks)
-    : map_(std::move(map)), notes_(std::move(notes)), selected_(std::move(selected)), ticks_(std::move(ticks)) {}
-
 Result<LogicPlan, LogicPlan::Problem> LogicPlan::make(std::span<const LogicTextNote> selected,
                                                       std::span<const LogicTextNote> context, LogicTimeMap map) {
     if (!map.regionStartAbsolute()) return Problem::position;
-    std::vector<LogicTextNote> notes(selected.begin(), selected.end());
-    notes.insert(notes.end(), context.begin(), context.end());
-    std::vector<bool> isSelected(notes.size(), false);
-    std::fill_n(isSelected.begin(), selected.size(), true);
-    std::vector<LogicNoteTicks> ticks;
-    ticks.reserve(notes.size());
-    for (const LogicTextNote& note : notes) {
-        const std::optional<LogicNoteTicks> converted = toTicks(note, map);
-        if (!converted) return Problem::position;
-        ticks.push_back(*converted);
+    std::vector<Note> notes;
+    notes.reserve(selected.size() + context.size());
+    for (const auto& [group, isSelected] : {std::pair{selected, true}, std::pair{context, false}}) {
+        for (const LogicTextNote& note : group) {
+            const std::optional<LogicNoteTicks> converted = toTicks(note, map);
+            if (!converted) return Problem::position;
+            notes.push_back({.text = note, .selected = isSelected, .ticks = *converted});
+        }
     }
-    return LogicPlan(std::move(map), std::move(notes), std::move(isSelected), std::move(ticks));
+    return LogicPlan(std::move(map), std::move(notes));
 }
 
 std::optional<LogicNoteTicks> LogicPlan::toTicks(const LogicTextNote& note, const LogicTimeMap& map) {
@@ -60,16 +55,19 @@ std::optional<LogicNoteTicks> LogicPlan::toTicks(const LogicTextNote& note, cons
         .pos = *pos, .len = *len, .channel = note.channel, .pitch = note.pitch, .vel = note.vel, .relVel = note.relVel};
 }
 
+std::vector<LogicNoteTicks> LogicPlan::ticks() const {
+    return mapped(notes_, [](const Note& note) { return note.ticks; });
+}
+
 std::vector<RVNote> LogicPlan::coreNotes() const {
     std::vector<RVNote> notes;
-    notes.reserve(ticks_.size());
-    for (std::size_t index = 0; index < ticks_.size(); ++index) {
-        const LogicNoteTicks& note = ticks_[index];
-        notes.push_back({.pos = toEngineTicks(note.pos),
-                         .len = std::max(toEngineTicks(note.len), Tick{1}),
-                         .pitch = note.pitch,
-                         .vel = note.vel,
-                         .sel = selected_[index],
+    notes.reserve(notes_.size());
+    for (const Note& note : notes_) {
+        notes.push_back({.pos = toEngineTicks(note.ticks.pos),
+                         .len = std::max(toEngineTicks(note.ticks.len), Tick{1}),
+                         .pitch = note.ticks.pitch,
+                         .vel = note.ticks.vel,
+                         .sel = note.selected,
                          .track = 0});
     }
     return notes;
@@ -78,13 +76,13 @@ std::vector<RVNote> LogicPlan::coreNotes() const {
 LogicPlan::Outcome LogicPlan::compute(const RVDirectSettings& settings) const {
     const std::vector<RVNote> sent = coreNotes();
     Outcome outcome{.result = rvComputeDirect(sent, map_.coreTempo(), map_.coreTimesig(), settings),
-                    .expected = ticks_};
+                    .expected = ticks()};
     const std::vector<RVNote>& corrected = outcome.result.final;
     for (std::size_t index = 0; index < sent.size(); ++index) {
         const bool same = corrected[index].pos == sent[index].pos && corrected[index].len == sent[index].len &&
                           corrected[index].vel == sent[index].vel;
-        if (!selected_[index] || same) continue;
-        const LogicNoteTicks replacement = replacementOf(ticks_[index], sent[index], corrected[index]);
+        if (!notes_[index].selected || same) continue;
+        const LogicNoteTicks replacement = replacementOf(notes_[index].ticks, sent[index], corrected[index]);
         outcome.changed.push_back(index);
         outcome.replacements.push_back(replacement);
         outcome.expected[index] = replacement;

@@ -11,12 +11,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/daw/logic_text.hpp"
 #include "engine/daw/logic_time_map.hpp"
-#include "engine/model/grouping.hpp"
-#include "engine/model/midi_bytes.hpp"
 #include "engine/model/note.hpp"
 #include "engine/model/result.hpp"
 #include "engine/shaping/direct.hpp"
@@ -45,9 +44,16 @@ public:
         overlapsRegionStart,  ///< A note of the helper file starts before its region.
     };
 
+    /// One note of the plan.
+    struct Note {
+        LogicTextNote text;    ///< As the event list gave it.
+        bool selected;         ///< A selected note may change; a context note only informs the engine.
+        LogicNoteTicks ticks;  ///< Where the map puts it.
+    };
+
     struct Outcome {
         RVDirectResult result;                     ///< As the whole correction gave it.
-        Indices changed;                           ///< The selected notes that change, ascending.
+        std::vector<std::size_t> changed;          ///< The selected notes that change, ascending.
         std::vector<LogicNoteTicks> replacements;  ///< The new form of each changed note.
         std::vector<LogicNoteTicks> expected;      ///< Every note after the change.
     };
@@ -61,9 +67,10 @@ public:
     static std::optional<LogicNoteTicks> toTicks(const LogicTextNote& note, const LogicTimeMap& map);
 
     const LogicTimeMap& map() const { return map_; }
-    const std::vector<LogicTextNote>& notes() const { return notes_; }
-    const std::vector<bool>& selected() const { return selected_; }
-    const std::vector<LogicNoteTicks>& ticks() const { return ticks_; }
+    /// The selected notes, then the context notes, each group in its given order.
+    const std::vector<Note>& notes() const { return notes_; }
+    /// The ticks of every note, in order: the end state when nothing changes.
+    std::vector<LogicNoteTicks> ticks() const;
 
     /// The notes for the engine, halved to its 480 ticks per quarter note, on track 0.
     std::vector<RVNote> coreNotes() const;
@@ -74,16 +81,13 @@ public:
     /// Positions count from the start of bar 1, as `regionStartAbsolute` does. Fails with `overlapsRegionStart` for
     /// the first note that starts before the region, and with `position` for a note that the file cannot hold: a pitch
     /// outside 0 to 127, or a gap that a delta time cannot span.
-    Result<Bytes, Problem> helperFile(std::span<const LogicNoteTicks> notes) const;
+    Result<std::vector<std::uint8_t>, Problem> helperFile(std::span<const LogicNoteTicks> notes) const;
 
 private:
-    LogicPlan(LogicTimeMap map, std::vector<LogicTextNote> notes, std::vector<bool> selected,
-              std::vector<LogicNoteTicks> ticks);
+    LogicPlan(LogicTimeMap map, std::vector<Note> notes) : map_(std::move(map)), notes_(std::move(notes)) {}
 
     LogicTimeMap map_;
-    std::vector<LogicTextNote> notes_;
-    std::vector<bool> selected_;
-    std::vector<LogicNoteTicks> ticks_;
+    std::vector<Note> notes_;
 };
 
 /// What to tell the musician.

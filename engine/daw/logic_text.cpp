@@ -6,6 +6,7 @@
 
 #include "engine/model/decimal.hpp"
 #include "engine/model/limits.hpp"
+#include "engine/model/note.hpp"
 #include "engine/model/text.hpp"
 
 namespace rilvo {
@@ -14,7 +15,6 @@ namespace {
 constexpr std::int64_t kDefaultReleaseVelocity = 64;
 constexpr std::int64_t kSemitonesPerOctave = 12;
 constexpr std::int64_t kOctaveOfPitchZero = -2;  ///< C-2 is MIDI note 0, so C3 is 60.
-constexpr std::int64_t kHighestPitch = 127;
 
 constexpr std::string_view kNoteColumn = "Note";
 /// A note line holds, from the word Note on: the word, the channel, the pitch, the velocity and the length.
@@ -175,7 +175,7 @@ std::optional<std::int64_t> pitch(std::string_view name) {
     // Beyond the limit no run of accidentals that fits in memory could bring the note back into range.
     if (!octave || !kValueLimit.admits(*octave)) return std::nullopt;
     const std::int64_t midiPitch = (*octave - kOctaveOfPitchZero) * kSemitonesPerOctave + *pitchClass + semitones;
-    if (midiPitch < 0 || midiPitch > kHighestPitch) return std::nullopt;
+    if (midiPitch < 0 || midiPitch > kMaxPitch) return std::nullopt;
     return midiPitch;
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "engine/model/arithmetic.hpp"
 #include "engine/model/limits.hpp"
 #include "engine/model/note.hpp"
 
@@ -15,16 +16,20 @@ inline MaybeTicks bounded(Tick value) {
     return kValueLimit.admits(value) ? MaybeTicks(value) : std::nullopt;
 }
 
+inline MaybeTicks bounded(MaybeTicks value) {
+    return value ? bounded(*value) : std::nullopt;
+}
+
 inline MaybeTicks boundedSum(MaybeTicks left, MaybeTicks right) {
-    Tick sum = 0;
-    if (!left || !right || __builtin_add_overflow(*left, *right, &sum)) return std::nullopt;
-    return bounded(sum);
+    return left && right ? bounded(checkedSum(*left, *right)) : std::nullopt;
+}
+
+inline MaybeTicks boundedDifference(MaybeTicks left, MaybeTicks right) {
+    return left && right ? bounded(checkedDifference(*left, *right)) : std::nullopt;
 }
 
 inline MaybeTicks boundedProduct(MaybeTicks left, MaybeTicks right) {
-    Tick product = 0;
-    if (!left || !right || __builtin_mul_overflow(*left, *right, &product)) return std::nullopt;
-    return bounded(product);
+    return left && right ? bounded(checkedProduct(*left, *right)) : std::nullopt;
 }
 
 /// The count of a quad's column that starts at 1, as a count from 0.

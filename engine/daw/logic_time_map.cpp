@@ -33,13 +33,12 @@ LogicTimeMap::LogicTimeMap(Fields fields) : fields_(std::move(fields)) {
     indexBars();
 }
 
-LogicTimeMap LogicTimeMap::simple(std::int64_t originBar, std::int64_t num, std::int64_t den, Tick division,
-                                  double bpm) {
-    return LogicTimeMap({.division = division,
-                         .originBar = originBar,
+LogicTimeMap LogicTimeMap::simple(const SimpleFields& fields) {
+    return LogicTimeMap({.division = fields.division,
+                         .originBar = fields.originBar,
                          .regionStart = 0,
-                         .sigs = {{.tick = 0, .num = num, .den = den}},
-                         .tempo = {{.tick = 0, .bpm = bpm}}});
+                         .sigs = {{.tick = 0, .num = fields.num, .den = fields.den}},
+                         .tempo = {{.tick = 0, .bpm = fields.bpm}}});
 }
 
 // The signature in force only ever moves to a later entry of the list, at the ticks where one starts; those steps are
@@ -82,9 +81,9 @@ void LogicTimeMap::indexBars() {
 }
 
 std::optional<Tick> LogicTimeMap::barStart(std::int64_t bar) const {
-    std::int64_t afterOrigin = 0;
-    if (__builtin_sub_overflow(bar, fields_.originBar, &afterOrigin)) return std::nullopt;
-    if (afterOrigin < 0 || afterOrigin > kMaxBarsAfterOrigin) return std::nullopt;
+    const MaybeTicks barsAfterOrigin = boundedDifference(bar, fields_.originBar);
+    if (!barsAfterOrigin || *barsAfterOrigin < 0 || *barsAfterOrigin > kMaxBarsAfterOrigin) return std::nullopt;
+    const std::int64_t afterOrigin = *barsAfterOrigin;
     const auto after = std::upper_bound(bars_.begin(), bars_.end(), afterOrigin,
                                         [](std::int64_t wanted, const BarRun& run) { return wanted < run.firstBar; });
     const BarRun& run = *std::prev(after);

@@ -57,8 +57,18 @@ public:
 
     explicit LogicTimeMap(Fields fields);
 
+    /// What a map with one signature and one tempo is made of. Four of them are integers and easy to swap, so they
+    /// travel by name: `simple({.originBar = 1, .num = 4, .den = 4, .division = 240, .bpm = 120.0})`.
+    struct SimpleFields {
+        std::int64_t originBar;
+        std::int64_t num;
+        std::int64_t den;
+        Tick division;
+        double bpm;
+    };
+
     /// One signature and one tempo from tick 0, and the region at the start of the origin bar.
-    static LogicTimeMap simple(std::int64_t originBar, std::int64_t num, std::int64_t den, Tick division, double bpm);
+    static LogicTimeMap simple(const SimpleFields& fields);
 
     /// The map under which every note of the region finds its own note in the export (start within 2 ticks, length
     /// within 3), with the first division size that allows it; nothing when there are no notes, when their number

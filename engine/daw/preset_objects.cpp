@@ -11,6 +11,8 @@
 namespace rilvo {
 namespace {
 
+/// The largest grid that the value object of a round action admits: the format declares 2^27 - 1 there, not the
+/// 32-bit maximum of the note-type condition.
 constexpr std::int64_t kLargestGrid = (1 << 27) - 1;
 constexpr std::int64_t kDomainObjects = 4;  ///< The tempo track, the signature track, and the event of each.
 constexpr std::size_t kTimeDomainIndent = 15;

@@ -9,6 +9,10 @@
 
 namespace rilvo {
 
+/// The ID of the first object of every document; the others count up from it in the order they are made. From here
+/// on every ID has nine digits, and the golden files hold them as they are.
+inline constexpr std::int64_t kFirstObjectID = 100'000'001;
+
 // The numbers of these enumerations are the file format's.
 enum class LEToken { open = 101, close = 102, both = 103, either = 104 };
 enum class LEComparison { equal = 200, atLeast = 203, atMost = 205 };
@@ -56,7 +60,7 @@ private:
     /// Where the actions begin. They stand before the filter in the file, but are numbered after it, so they move
     /// there once the document is complete.
     std::size_t actionsBegin_ = std::string::npos;
-    std::int64_t nextID_ = 100000001;
+    std::int64_t nextID_ = kFirstObjectID;
 
     /// The domain of a time and of a time difference, once the first domain has defined the tracks that they name.
     struct DomainReferences {

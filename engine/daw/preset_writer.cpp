@@ -108,11 +108,10 @@ std::string rvUnmarkXML() {
 
 std::string rvIdleXML() {
     constexpr std::int64_t kLowestPitch = 0;
-    constexpr std::int64_t kHighestPitch = 127;
     LEGen preset;
     preset.fTypeNote();
     alsoRequire(preset, kPitchTest, LEComparison::equal, kLowestPitch);
-    alsoRequire(preset, kPitchTest, LEComparison::equal, kHighestPitch);
+    alsoRequire(preset, kPitchTest, LEComparison::equal, kMaxPitch);
     preset.action(kStart, LEFunction::add, 0);
     return std::move(preset).document();
 }

@@ -5,10 +5,31 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 
 namespace rilvo {
 
 inline constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// Sums, differences and products of 64-bit integers, or nothing where the exact result leaves 64 bits.
+
+inline std::optional<std::int64_t> checkedSum(std::int64_t left, std::int64_t right) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(left, right, &sum)) return std::nullopt;
+    return sum;
+}
+
+inline std::optional<std::int64_t> checkedDifference(std::int64_t left, std::int64_t right) {
+    std::int64_t difference = 0;
+    if (__builtin_sub_overflow(left, right, &difference)) return std::nullopt;
+    return difference;
+}
+
+inline std::optional<std::int64_t> checkedProduct(std::int64_t left, std::int64_t right) {
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(left, right, &product)) return std::nullopt;
+    return product;
+}
 
 /// The quotient rounded toward minus infinity. The divisor is positive.
 constexpr std::int64_t floorDiv(std::int64_t dividend, std::int64_t divisor) {

@@ -1,6 +1,11 @@
 #include "engine/model/midi_bytes.hpp"
 
+#include <algorithm>
 #include <iterator>
+#include <utility>
+
+#include "engine/model/arithmetic.hpp"
+#include "engine/model/grouping.hpp"
 
 namespace rilvo::midi {
 
@@ -18,6 +23,26 @@ void appendBigEndian(Bytes& bytes, std::int64_t value, int width) {
     }
 }
 
+std::optional<std::int64_t> noteOffTick(std::int64_t pos, std::int64_t len) {
+    return checkedSum(pos, std::max<std::int64_t>(len, 1));
+}
+
+std::optional<Bytes> trackData(std::span<const TimedEvent> events) {
+    const auto placeOf = [&](std::size_t index) { return std::pair{events[index].tick, events[index].rank}; };
+    Bytes data;
+    std::int64_t previous = 0;
+    for (const std::size_t index : orderBy(events.size(), placeOf)) {
+        const TimedEvent& event = events[index];
+        const std::optional<std::int64_t> delta = checkedDifference(event.tick, previous);
+        if (!delta || *delta > kMaxDeltaTime) return std::nullopt;
+        appendVariableLength(data, std::max<std::int64_t>(*delta, 0));
+        data.insert(data.end(), event.bytes.begin(), event.bytes.end());
+        previous = event.tick;
+    }
+    appendEndOfTrack(data);
+    return data;
+}
+
 void appendEndOfTrack(Bytes& track) {
     track.insert(track.end(), {0, kMeta, kMetaEndOfTrack, 0});
 }
@@ -28,11 +53,12 @@ void appendChunk(Bytes& file, std::string_view id, std::span<const std::uint8_t>
     file.insert(file.end(), data.begin(), data.end());
 }
 
-Bytes fileHeader(std::int64_t format, std::int64_t trackCount, std::int64_t division) {
-    Bytes fields;
-    for (const std::int64_t field : {format, trackCount, division}) appendBigEndian(fields, field, 2);
+Bytes fileHeader(const HeaderFields& fields) {
+    Bytes data;
+    for (const std::int64_t field : {fields.format, fields.trackCount, fields.division})
+        appendBigEndian(data, field, 2);
     Bytes header;
-    appendChunk(header, kHeaderChunk, fields);
+    appendChunk(header, kHeaderChunk, data);
     return header;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,8 @@ namespace midi {
 inline constexpr std::string_view kHeaderChunk = "MThd";
 inline constexpr std::string_view kTrackChunk = "MTrk";
 
-// Status bytes. Below `kSystemExclusive` the low four bits hold the channel.
+// Status bytes. Below `kSystemExclusive` the low four bits hold the channel and the high four its kind.
+inline constexpr std::uint8_t kStatusKind = 0xF0;
 inline constexpr std::uint8_t kNoteOff = 0x80;
 inline constexpr std::uint8_t kNoteOn = 0x90;
 inline constexpr std::uint8_t kKeyPressure = 0xA0;
@@ -47,6 +49,29 @@ inline constexpr double kMicrosecondsPerMinute = 60'000'000.0;
 /// The largest delta time that the format's four bytes hold.
 inline constexpr std::int64_t kMaxDeltaTime = 0x0FFFFFFF;
 
+/// The kind of a channel message, such as `kNoteOn`, without its channel.
+constexpr std::uint8_t statusKind(std::uint8_t status) {
+    return status & kStatusKind;
+}
+
+/// An event of a track, before it is given its delta time.
+struct TimedEvent {
+    std::int64_t tick;
+    /// Of the events of one tick, those of lower rank stand first, and those of one rank in the order given. A writer
+    /// of notes ranks note-offs before note-ons, so that a note repeated on the tick where it ends is not cut off.
+    int rank;
+    Bytes bytes;  ///< Status byte first.
+};
+
+/// Where a note's note-off stands: at least one tick after its note-on, so that no note vanishes. Nothing when that
+/// tick leaves 64 bits.
+std::optional<std::int64_t> noteOffTick(std::int64_t pos, std::int64_t len);
+
+/// The data of a track chunk: the events in the order of `TimedEvent`, each after its delta time, then the end of
+/// track. The first delta counts from tick 0, and a negative one is written as 0. Nothing when two events lie further
+/// apart than `kMaxDeltaTime`.
+std::optional<Bytes> trackData(std::span<const TimedEvent> events);
+
 /// Seven bits per byte, most significant first, in as many bytes as it takes. `value` is not negative.
 void appendVariableLength(Bytes& bytes, std::int64_t value);
 
@@ -59,8 +84,15 @@ void appendEndOfTrack(Bytes& track);
 /// A chunk: its four letters, the length of `data`, and `data`.
 void appendChunk(Bytes& file, std::string_view id, std::span<const std::uint8_t> data);
 
-/// The header chunk that opens a file.
-Bytes fileHeader(std::int64_t format, std::int64_t trackCount, std::int64_t division);
+/// What the header chunk says, in the order of its fields. They are all integers, so they travel by name.
+struct HeaderFields {
+    std::int64_t format;      ///< 0 for one track, 1 for parallel tracks.
+    std::int64_t trackCount;  ///< The track chunks that follow.
+    std::int64_t division;    ///< Ticks per quarter note.
+};
+
+/// The header chunk that opens a file; each field takes its low two bytes.
+Bytes fileHeader(const HeaderFields& fields);
 
 /// A meta event that carries text, without its delta time.
 Bytes metaText(std::uint8_t type, std::string_view text);

@@ -16,6 +16,7 @@ inline constexpr Tick rvPPQ = 480;
 
 inline constexpr std::int64_t kMinVelocity = 1;  ///< Velocity 0 would be a note-off.
 inline constexpr std::int64_t kMaxVelocity = 127;
+inline constexpr std::int64_t kMaxPitch = 127;  ///< MIDI note numbers run from 0 to this.
 
 /// One note of a take. Its index in the caller's list is its identity everywhere in the engine.
 struct RVNote {

@@ -190,8 +190,7 @@ private:
 
     void readMessage(Cursor& cursor, std::uint8_t status) {
         runningStatus_ = status;
-        constexpr int kKindBits = 0xF0;  ///< The rest of the status byte holds the channel.
-        const int kind = status & kKindBits;
+        const std::uint8_t kind = midi::statusKind(status);
         const std::uint8_t pitch = cursor.byte();
         if (kind == midi::kProgramChange || kind == midi::kChannelPressure) return;
         const std::uint8_t velocity = cursor.byte();

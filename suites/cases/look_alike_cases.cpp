@@ -80,13 +80,13 @@ RVSimNote drawNearTwin(Rng& rng, const RVSimNote& note, const Manner& manner) {
 
 void append(LookAlikeCase& drawn, const RVSimNote& note, const Wish& wish) {
     const Tick pos = roundToInt(note.pos);
-    drawn.truth.push_back(note);
-    drawn.notes.push_back({.pos = pos,
-                           .len = roundToInt(note.pos + note.len) - pos,
-                           .pitch = note.pitch,
-                           .vel = note.vel,
-                           .delta = wish.delta,
-                           .selected = wish.selected});
+    drawn.notes.push_back({.note = {.pos = pos,
+                                    .len = roundToInt(note.pos + note.len) - pos,
+                                    .pitch = note.pitch,
+                                    .vel = note.vel,
+                                    .delta = wish.delta,
+                                    .selected = wish.selected},
+                           .truth = note});
 }
 
 template <class Rng>
@@ -105,7 +105,7 @@ void appendNoteAndTwin(LookAlikeCase& drawn, Rng& rng, const Manner& manner) {
     } else if (kind < 0.3) {
         // The two want to swap velocities, so a step that changes one makes it look like the other.
         drawWish(rng, manner);  // overruled, but part of the sequence
-        drawn.notes.back().selected = true;
+        drawn.notes.back().note.selected = true;
         append(drawn, twinOf(note, wish.delta), {.selected = true, .delta = -wish.delta});
     }
 }

@@ -9,13 +9,13 @@
 #include "engine/planning/simulation.hpp"
 #include "engine/planning/velocity_planner.hpp"
 #include "engine/shaping/velocity.hpp"
+#include "suites/cases/planning_note.hpp"
 
 namespace rilvo::suites {
 
 struct LookAlikeCase {
-    std::vector<RVVelPlanNote> notes;  ///< What the planner is told: whole ticks.
-    std::vector<RVSimNote> truth;      ///< The same notes as the workstation holds them.
-    bool velocityFilter;               ///< Whether the steps may tell notes apart by velocity.
+    std::vector<PlanningNote<RVVelPlanNote>> notes;
+    bool velocityFilter;  ///< Whether the steps may tell notes apart by velocity.
 };
 
 /// Scattered notes with wanted changes, about a third of them with a twin that a filter can hardly tell from them.

@@ -83,15 +83,13 @@ PlanCase PlanCases::next() {
 
     PlanCase drawn;
     drawn.notes.reserve(static_cast<std::size_t>(count));
-    drawn.truth.reserve(static_cast<std::size_t>(count));
     for (std::int64_t index = 0; index < count; ++index) {
         if (index % profile.notesPerOnset == 0) cursor += pickByModulo(rng_, kOnsetSteps);
         const RVPlanNote note = playedNote(rng_, cursor - cursor % profile.grid, profile);
         const double pos = unrounded(note.pos, rng_.millionths());
         const double len = unrounded(note.len, rng_.millionths());
         const std::int64_t vel = velocities_ == Velocities::drawn ? rng_.modulo(kMaxVelocity) + 1 : 0;
-        drawn.notes.push_back(note);
-        drawn.truth.push_back({.pos = pos, .len = len, .pitch = note.pitch, .vel = vel});
+        drawn.notes.push_back({.note = note, .truth = {.pos = pos, .len = len, .pitch = note.pitch, .vel = vel}});
     }
     return drawn;
 }

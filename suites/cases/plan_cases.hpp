@@ -12,13 +12,14 @@
 #include "engine/planning/step.hpp"
 #include "engine/planning/step_planner.hpp"
 #include "suites/cases/lcg_rng.hpp"
+#include "suites/cases/planning_note.hpp"
 #include "veltrain/rng.hpp"
 
 namespace rilvo::suites {
 
+/// Up to half a tick lies between what the planner is told and what the workstation holds.
 struct PlanCase {
-    std::vector<RVPlanNote> notes;  ///< What the planner is told: whole ticks.
-    std::vector<RVSimNote> truth;   ///< The same notes as the workstation holds them, up to half a tick off.
+    std::vector<PlanningNote<RVPlanNote>> notes;
 };
 
 /// The endless run of step planner cases: up to 60 notes each, played in one of five manners.

@@ -33,7 +33,8 @@ Bytes trackChunk(std::span<const SEv> events, TrackStyle style) {
 
 Bytes smfFile(std::int64_t format, std::int64_t division, const std::vector<Bytes>& tracks,
               std::optional<std::int64_t> ntr) {
-    Bytes file = midi::fileHeader(format, ntr.value_or(std::ssize(tracks)), division);
+    Bytes file =
+        midi::fileHeader({.format = format, .trackCount = ntr.value_or(std::ssize(tracks)), .division = division});
     for (const Bytes& track : tracks) append(file, track);
     return file;
 }

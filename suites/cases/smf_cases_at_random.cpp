@@ -127,7 +127,7 @@ private:
         if (rng_.chance(0.03)) send(tick, midi::kKeyPressure, {pitch, drawDataByte()});
     }
 
-    std::int64_t drawDataByte() { return rng_.between(0, 127); }
+    std::int64_t drawDataByte() { return rng_.between(0, midi::kLargestDataByte); }
     std::int64_t drawVelocity() { return rng_.between(kMinVelocity, kMaxVelocity); }
 
     void add(Tick tick, Bytes bytes) { events_.push_back({.tick = tick, .bytes = std::move(bytes)}); }

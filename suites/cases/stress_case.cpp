@@ -95,7 +95,7 @@ std::vector<RVNote> drawTracks(VRng& rng, std::int64_t trackCount) {
     for (std::int64_t part = 0; part < trackCount; ++part) {
         const std::int64_t track = part * rng.pick(kTrackMultipliers);
         const Tick entry = origin + rng.pick(kLateEntries);
-        stressTrack(rng, track, entry, beats, notes);
+        stressTrack(rng, {.track = track, .origin = entry, .beats = beats}, notes);
     }
     return notes;
 }

@@ -187,8 +187,8 @@ private:
 
 }  // namespace
 
-void stressTrack(VRng& rng, std::int64_t track, Tick origin, std::int64_t beats, std::vector<RVNote>& notes) {
-    Player(rng, track, notes).play(origin, origin + beats * rvPPQ);
+void stressTrack(VRng& rng, const TrackPlace& place, std::vector<RVNote>& notes) {
+    Player(rng, place.track, notes).play(place.origin, place.origin + place.beats * rvPPQ);
 }
 
 }  // namespace rilvo::suites

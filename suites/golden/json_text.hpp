@@ -30,9 +30,11 @@ using Members = std::vector<Member>;
 RawValue jd(double value);
 /// Escapes quotes, backslashes and control characters, and nothing else.
 RawValue js(std::string_view text);
+/// An integer in decimal: 0, -140, 20000.
 RawValue ji(std::int64_t value);
 /// The word true or false.
 RawValue jb(bool flag);
+/// An object of `members` in their order: {"key":value,...}, or {} without any.
 RawValue jo(const Members& members);
 
 // The items of an array, written straight onto its text.
@@ -76,12 +78,13 @@ RawValue jRows(const List& list, ColumnsOf columnsOf) {
     return jArray(list, [&](RawValue& text, const auto& element) { appendItem(text, columnsOf(element)); });
 }
 
-/// An array of integers, signed or not.
+/// An array of integers, signed or not: [0,3].
 template <class Integers>
 RawValue jai(const Integers& values) {
     return jArray(values, [](RawValue& text, auto value) { appendItem(text, value); });
 }
 
+/// An array of doubles, each as `jd` writes it: [0.25,120.0].
 RawValue jad(std::span<const double> values);
 
 using Records = std::vector<RawValue>;

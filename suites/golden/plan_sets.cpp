@@ -31,7 +31,8 @@ void addSelftestPlans(PlanSets& sets) {
     const std::vector<PlanCase> cases = selftestPlanCases(kSelftestCases);
     for (std::size_t index = 0; index < cases.size(); ++index) {
         const std::string name = fmt::format("selftest/{}", index);
-        sets.makePlan.push_back(jMakePlan(name, cases[index].notes, cases[index].truth, sets.steps));
+        sets.makePlan.push_back(
+            jMakePlan(name, toldNotes(cases[index].notes), truthOf(cases[index].notes), sets.steps));
     }
 }
 

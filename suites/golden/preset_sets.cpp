@@ -54,7 +54,7 @@ RVTerm drawTerm(VRng& rng) {
         term.lenLo = rng.between(0, 2000);
         term.lenHi = *term.lenLo + rng.between(0, 3);
     }
-    if (rng.chance(0.8)) term.pitch = rng.between(0, 127);
+    if (rng.chance(0.8)) term.pitch = rng.between(0, kMaxPitch);
     if (rng.chance(0.3)) term.vel = rng.between(0, kMaxVelocity);
     return term;
 }

@@ -131,7 +131,7 @@ void addPlannerCases(VelocitySets& sets, VRng& rng) {
     for (std::size_t index = 0; index < kPlannerCases; ++index) {
         const LookAlikeCase drawn = lookAlikeCase(rng, index);
         const std::int64_t maxSteps = index % 9 == 0 ? rng.pick(kTightLimits) : kStepLimit;
-        addPlan(sets, fmt::format("planalone/{}", index), drawn.notes, maxSteps, drawn.velocityFilter);
+        addPlan(sets, fmt::format("planalone/{}", index), toldNotes(drawn.notes), maxSteps, drawn.velocityFilter);
     }
 }
 

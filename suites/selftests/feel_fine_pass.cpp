@@ -37,12 +37,12 @@ RVSimNote drawNote(LcgRng& rng, bool spread) {
 
 /// Every note gets a track of its own, so that no rule between the notes of a track holds an offset back.
 void append(FineCase& drawn, RVSimNote note, Tick offset) {
-    drawn.notes.push_back({.pos = roundToInt(note.pos),
-                           .len = roundToInt(note.len),
-                           .pitch = note.pitch,
-                           .off = offset,
-                           .track = std::ssize(drawn.notes)});
-    drawn.truth.push_back(note);
+    drawn.notes.push_back({.note = {.pos = roundToInt(note.pos),
+                                    .len = roundToInt(note.len),
+                                    .pitch = note.pitch,
+                                    .off = offset,
+                                    .track = std::ssize(drawn.notes)},
+                           .truth = note});
 }
 
 FineCase drawCase(LcgRng& rng, bool spread) {
@@ -54,16 +54,17 @@ FineCase drawCase(LcgRng& rng, bool spread) {
     }
     const std::size_t unisons = count > 4 && rng.chance(0.5) ? std::min<std::size_t>(count / 3, 10) : 0;
     for (std::size_t index = 0; index < unisons; ++index) {
-        append(drawn, drawn.truth[index], drawn.notes[index].off + rng.between(-4, 4));
+        const PlanningNote<RVOffsetNote> unison = drawn.notes[index];
+        append(drawn, unison.truth, unison.note.off + rng.between(-4, 4));
     }
     return drawn;
 }
 
 /// How many notes in a row the replay puts within a tick of their planned start, and not before the song.
 std::size_t countPlaced(const FineCase& drawn, const RVOffsetPlan& plan) {
-    const std::vector<RVSimTiming> replayed = rvSimulate(drawn.truth, plan.steps);
+    const std::vector<RVSimTiming> replayed = rvSimulate(truthOf(drawn.notes), plan.steps);
     for (std::size_t index = 0; index < drawn.notes.size(); ++index) {
-        const Tick planned = drawn.notes[index].pos + plan.applied[index];
+        const Tick planned = drawn.notes[index].note.pos + plan.applied[index];
         if (planned < 0 || std::abs(roundToInt(replayed[index].pos) - planned) > 1) return index;
     }
     return drawn.notes.size();
@@ -84,9 +85,9 @@ void FineTally::count(const FineCase& drawn, const RVOffsetPlan& plan) {
     const std::size_t checked = std::min(placed + 1, drawn.notes.size());
     checkedNotes += checked;
     for (std::size_t index = 0; index < checked; ++index) {
-        if (plan.applied[index] == 0 && drawn.notes[index].off != 0) ++leftOnGrid;
+        if (plan.applied[index] == 0 && drawn.notes[index].note.off != 0) ++leftOnGrid;
     }
-    for (const auto& [first, second] : closePairs(drawn.notes, 1)) {
+    for (const auto& [first, second] : closePairs(toldNotes(drawn.notes), 1)) {
         if (first < placed && plan.applied[first] != plan.applied[second]) ++splitUnisons;
     }
 }
@@ -100,7 +101,7 @@ FineTally finePass(LcgRng& rng) {
     FineTally tally;
     for (std::size_t index = 0; index < kCases; ++index) {
         const FineCase drawn = drawCase(rng, /*spread=*/index % kCasesPerSpreadCase == 0);
-        tally.count(drawn, rvPlanOffsets(drawn.notes, kStepLimit));
+        tally.count(drawn, rvPlanOffsets(toldNotes(drawn.notes), kStepLimit));
     }
     return tally;
 }

@@ -7,14 +7,14 @@
 #include "engine/planning/offset_planner.hpp"
 #include "engine/planning/simulation.hpp"
 #include "suites/cases/lcg_rng.hpp"
+#include "suites/cases/planning_note.hpp"
 #include "suites/selftests/failure_list.hpp"
 #include "suites/selftests/step_tally.hpp"
 
 namespace rilvo::suites {
 
 struct FineCase {
-    std::vector<RVOffsetNote> notes;  ///< What the planner is told: whole ticks.
-    std::vector<RVSimNote> truth;     ///< The same notes as the workstation holds them.
+    std::vector<PlanningNote<RVOffsetNote>> notes;
 };
 
 struct FineTally {

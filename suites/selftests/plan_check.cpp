@@ -45,9 +45,9 @@ Verdict judge(const Change& change) {
     return std::floor(change.after) == static_cast<double>(change.target) ? Verdict::right : Verdict::missed;
 }
 
-bool isNeeded(const RVStep& step, std::span<const RVPlanNote> notes) {
+bool isNeeded(const RVStep& step, std::span<const PlanningNote<RVPlanNote>> notes) {
     return std::any_of(step.idx.begin(), step.idx.end(), [&](std::size_t index) {
-        return (step.pos && mustMove(notes[index])) || (step.len && mustResize(notes[index]));
+        return (step.pos && mustMove(notes[index].note)) || (step.len && mustResize(notes[index].note));
     });
 }
 
@@ -87,7 +87,7 @@ std::vector<std::string> nearbyTerms(const RVStep& step, Tick start) {
 
 /// A wrong length usually comes from a step that was meant for a neighbour, so this shows the steps and the neighbours.
 std::string surroundingsText(const PlanCase& planCase, std::size_t noteIndex, std::span<const RVStep> steps) {
-    const RVSimNote& truth = planCase.truth[noteIndex];
+    const RVSimNote& truth = planCase.notes[noteIndex].truth;
     std::string text = fmt::format("true (pos: {}, len: {}, pitch: {})", shortestText(truth.pos),
                                    shortestText(truth.len), truth.pitch);
     for (std::size_t index = 0; index < steps.size(); ++index) {
@@ -99,9 +99,9 @@ std::string surroundingsText(const PlanCase& planCase, std::size_t noteIndex, st
     // Played this close, or meant for nearly the same tick.
     constexpr Tick kNearPlayed = 60;
     constexpr Tick kNearTarget = 2;
-    const RVPlanNote& note = planCase.notes[noteIndex];
+    const RVPlanNote& note = planCase.notes[noteIndex].note;
     for (std::size_t index = 0; index < planCase.notes.size(); ++index) {
-        const RVPlanNote& other = planCase.notes[index];
+        const RVPlanNote& other = planCase.notes[index].note;
         if (std::abs(other.pos - note.pos) < kNearPlayed || std::abs(other.tpos - note.tpos) < kNearTarget) {
             text += fmt::format("\n  Neighbor {}: {}", index, noteText(other));
         }
@@ -113,10 +113,9 @@ std::string surroundingsText(const PlanCase& planCase, std::size_t noteIndex, st
 
 std::optional<std::string> firstPlanFault(std::size_t caseIndex, const PlanCase& planCase,
                                           std::span<const RVStep> steps) {
-    const std::vector<RVSimTiming> replayed = rvSimulate(planCase.truth, steps);
+    const std::vector<RVSimTiming> replayed = rvSimulate(truthOf(planCase.notes), steps);
     for (std::size_t index = 0; index < planCase.notes.size(); ++index) {
-        const RVPlanNote& note = planCase.notes[index];
-        const RVSimNote& before = planCase.truth[index];
+        const auto& [note, before] = planCase.notes[index];
         const RVSimTiming& after = replayed[index];
         const auto where = [&] { return fmt::format("case {} note {}", caseIndex, index); };
 

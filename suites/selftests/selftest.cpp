@@ -29,9 +29,10 @@ bool selftest() {
     StepTally tally;
     for (std::size_t index = 0; index < kCases; ++index) {
         const PlanCase planCase = cases.next();
-        if (!closePairs(planCase.notes, kInseparable).empty()) continue;
+        const std::vector<RVPlanNote> notes = toldNotes(planCase.notes);
+        if (!closePairs(notes, kInseparable).empty()) continue;
 
-        const std::vector<RVStep> steps = rvMakePlan(planCase.notes);
+        const std::vector<RVStep> steps = rvMakePlan(notes);
         if (const std::optional<std::string> fault = firstPlanFault(index, planCase, steps)) {
             platform::printLine(*fault);
             return false;

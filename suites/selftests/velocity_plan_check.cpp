@@ -48,12 +48,12 @@ bool coversNotes(std::string_view kind, std::size_t caseIndex, const RVVelPlan& 
 struct Trial {
     std::size_t index;
     const LookAlikeCase& drawn;
+    std::span<const RVVelPlanNote> notes;  ///< What the planner was told.
     std::span<const std::int64_t> applied;
 };
 
 bool harmsNote(const Trial& trial, std::size_t index, const RVSimNote& after, FailureList& failures) {
-    const RVVelPlanNote& note = trial.drawn.notes[index];
-    const RVSimNote& before = trial.drawn.truth[index];
+    const auto& [note, before] = trial.drawn.notes[index];
     const std::int64_t applied = trial.applied[index];
     const std::int64_t wanted = wantedChange(note);
 
@@ -79,7 +79,7 @@ bool harmsNote(const Trial& trial, std::size_t index, const RVSimNote& after, Fa
 
 /// Notes that the steps cannot tell apart must have been promised the same change.
 void checkLookAlikes(const Trial& trial, std::span<const NotePair> lookAlikes, FailureList& failures) {
-    const std::vector<RVVelPlanNote>& notes = trial.drawn.notes;
+    const std::span<const RVVelPlanNote> notes = trial.notes;
     for (const auto& [first, second] : lookAlikes) {
         const bool separable = trial.drawn.velocityFilter && notes[first].vel != notes[second].vel;
         if (separable || trial.applied[first] == trial.applied[second]) continue;
@@ -89,7 +89,7 @@ void checkLookAlikes(const Trial& trial, std::span<const NotePair> lookAlikes, F
 }
 
 void checkIsolatedNotes(const Trial& trial, std::span<const NotePair> lookAlikes, FailureList& failures) {
-    const std::vector<RVVelPlanNote>& notes = trial.drawn.notes;
+    const std::span<const RVVelPlanNote> notes = trial.notes;
     std::vector<bool> isolated(notes.size(), true);
     for (const auto& [first, second] : lookAlikes) isolated[first] = isolated[second] = false;
     for (std::size_t index = 0; index < notes.size(); ++index) {
@@ -127,14 +127,14 @@ double ChangeTally::exactPercent() const {
 
 bool checkLookAlikePlan(std::size_t caseIndex, const LookAlikeCase& drawn, const RVVelPlan& plan, LookAlikeTally& tally,
                         FailureList& failures) {
-    const std::vector<RVVelPlanNote>& notes = drawn.notes;
+    const std::vector<RVVelPlanNote> notes = toldNotes(drawn.notes);
     tally.steps.count(plan.steps.size());
     if (std::ssize(plan.steps) > kStepLimit) failures.add("case {}: {} steps", caseIndex, plan.steps.size());
     if (!coversNotes("case", caseIndex, plan, notes.size(), failures)) return false;
     tally.notes += notes.size();
 
-    const Trial trial{.index = caseIndex, .drawn = drawn, .applied = plan.applied};
-    const std::vector<RVSimNote> replayed = rvSimulateFull(drawn.truth, plan.steps);
+    const Trial trial{.index = caseIndex, .drawn = drawn, .notes = notes, .applied = plan.applied};
+    const std::vector<RVSimNote> replayed = rvSimulateFull(truthOf(drawn.notes), plan.steps);
     bool harmed = false;
     for (std::size_t index = 0; index < notes.size(); ++index) {
         tally.changes.count(wantedChange(notes[index]), plan.applied[index]);

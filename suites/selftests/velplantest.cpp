@@ -33,7 +33,7 @@ LookAlikeTally lookAlikePass(LcgRng& rng, FailureList& failures) {
     LookAlikeTally tally;
     for (std::size_t index = 0; index < kLookAlikeCases; ++index) {
         const LookAlikeCase drawn = lookAlikeCase(rng, index);
-        const RVVelPlan plan = rvPlanVelocities(drawn.notes, kStepLimit, drawn.velocityFilter);
+        const RVVelPlan plan = rvPlanVelocities(toldNotes(drawn.notes), kStepLimit, drawn.velocityFilter);
         const bool harmed = checkLookAlikePlan(index, drawn, plan, tally, failures);
         if (index % kCasesPerPresetRun == 0) {
             for (const RVStep& step : plan.steps) rvStepXML(step);

@@ -56,7 +56,7 @@ std::string take() {
         midi::appendVariableLength(bass, 900);
         bass.insert(bass.end(), {0x80, 36, 0});
     }
-    Bytes file = midi::fileHeader(1, 3, 480);
+    Bytes file = midi::fileHeader({.format = 1, .trackCount = 3, .division = 480});
     for (const Bytes* track : {&conductor, &melody, &bass}) midi::appendChunk(file, midi::kTrackChunk, *track);
     return {file.begin(), file.end()};
 }

@@ -11,7 +11,7 @@ using testing::ElementsAre;
 using testing::Field;
 
 Bytes fileOf(const std::vector<Bytes>& tracks, std::int64_t division = 480) {
-    Bytes file = midi::fileHeader(1, std::ssize(tracks), division);
+    Bytes file = midi::fileHeader({.format = 1, .trackCount = std::ssize(tracks), .division = division});
     for (const Bytes& track : tracks) midi::appendChunk(file, midi::kTrackChunk, track);
     return file;
 }

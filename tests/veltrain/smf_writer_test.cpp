@@ -92,6 +92,8 @@ TEST(SmfWriter, RefusesWhatTheFormatCannotHold) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     const MidiTrack farApart{.name = "", .program = 0, .notes = {{0, 1, 60, 80}, {0x0FFFFFFF + 2, 1, 60, 80}}};
     const MidiTrack closeEnough{.name = "", .program = 0, .notes = {{0, 1, 60, 80}, {0x0FFFFFFF + 1, 1, 60, 80}}};
+    const MidiTrack endsBeyond64Bits{
+        .name = "", .program = 0, .notes = {{std::numeric_limits<Tick>::max() - 1, 5, 60, 80}}};
     const RVTempo slowest{.beat = 0.0, .bpm = 60'000'000.0 / 0xFFFFFF};
     const RVTimeSig widest{.beat = 0.0, .num = 255, .den = std::int64_t{1} << 62};
     EXPECT_TRUE(encodeSMF({}, {}, std::span(&closeEnough, 1)));
@@ -106,6 +108,7 @@ TEST(SmfWriter, RefusesWhatTheFormatCannotHold) {
     };
     const Case cases[] = {
         {{}, {}, {farApart}, "a gap between two events is too long for a MIDI file"},
+        {{}, {}, {endsBeyond64Bits}, "a gap between two events is too long for a MIDI file"},
         {{{.beat = toBeats(0x0FFFFFFF + 1), .bpm = 120}},
          {},
          {},

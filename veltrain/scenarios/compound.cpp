@@ -118,8 +118,18 @@ struct Shape {
     double closing;
 };
 
-constexpr Shape kCrescendo{[](double progress) { return progress * 18 - 9; }, 9};
-constexpr Shape kArch{[](double progress) { return halfSine(progress) * 13 - 6; }, -6};
+/// A crescendo starts this far below the level and climbs evenly by `kCrescendoRise`; the closing note stays where it
+/// arrives, as far above the level.
+constexpr double kCrescendoDepth = 9.0;
+constexpr double kCrescendoRise = 18.0;
+/// An arch starts this far below the level, is `kArchRise` higher at the middle of the piece and falls back; the
+/// closing note returns to where the piece began.
+constexpr double kArchDepth = 6.0;
+constexpr double kArchRise = 13.0;
+
+constexpr Shape kCrescendo{[](double progress) { return progress * kCrescendoRise - kCrescendoDepth; },
+                           kCrescendoRise - kCrescendoDepth};
+constexpr Shape kArch{[](double progress) { return halfSine(progress) * kArchRise - kArchDepth; }, -kArchDepth};
 
 VScenario generate(VRng& rng) {
     const double pulse = rng.range(56, 72);

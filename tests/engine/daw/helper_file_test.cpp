@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/daw/logic_plan.hpp"
+#include "engine/model/midi_bytes.hpp"
 #include "engine/model/smf_reader.hpp"
 
 namespace rilvo {

@@ -160,7 +160,8 @@ TEST(LogicCalibration, FindsNoMapForNumbersBeyondTheLimit) {
 
 /// Under a trial map of bar 1 in 4/4.
 std::vector<Played> placedWith(Tick division, std::span<const LogicTextNote> notes) {
-    const LogicTimeMap trial = LogicTimeMap::simple(1, 4, 4, division, 120.0);
+    const LogicTimeMap trial =
+        LogicTimeMap::simple({.originBar = 1, .num = 4, .den = 4, .division = division, .bpm = 120.0});
     std::vector<Played> placed;
     placed.reserve(notes.size());
     for (const LogicTextNote& note : notes) {

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/daw/logic_text.hpp"
+#include "engine/model/grouping.hpp"
 #include "engine/model/smf_reader.hpp"
 
 namespace rilvo {
@@ -17,7 +18,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using Notes = std::vector<LogicTextNote>;
 
-const LogicTimeMap kMap = LogicTimeMap::simple(1, 4, 4, 240, 120.0);
+const LogicTimeMap kMap = LogicTimeMap::simple({.originBar = 1, .num = 4, .den = 4, .division = 240, .bpm = 120.0});
 
 /// A note of the event list at a tick of bar 1 onward, with sixteenth divisions.
 LogicTextNote listed(Tick pos, Tick len, std::int64_t pitch, std::int64_t vel = 80) {
@@ -37,7 +38,9 @@ std::vector<LogicTextNote> sloppyEighths() {
 TEST(LogicPlan, ConvertsTheSelectedNotesFollowedByTheContext) {
     const auto plan = LogicPlan::make(Notes{listed(0, 480, 60)}, Notes{listed(960, 3, 48), listed(1, 0, 36)}, kMap);
     ASSERT_TRUE(plan);
-    EXPECT_THAT(plan->selected(), ElementsAre(true, false, false));
+    EXPECT_THAT(mapped(plan->notes(), [](const LogicPlan::Note& note) { return note.selected; }),
+                ElementsAre(true, false, false));
+    EXPECT_EQ(plan->notes()[1].text, listed(960, 3, 48));
     EXPECT_THAT(plan->ticks(), ElementsAre(LogicNoteTicks{0, 480, 2, 60, 80, 30}, LogicNoteTicks{960, 3, 2, 48, 80, 30},
                                            LogicNoteTicks{1, 0, 2, 36, 80, 30}));
     // Halved to the engine's ticks, halves away from zero; no note shorter than a tick.
@@ -99,7 +102,7 @@ TEST(LogicPlan, KeepsTheExactTicksOfWhatTheEngineLeavesAlone) {
     const LogicPlan::Outcome shaped = plan->compute({.velocity = 100});
     ASSERT_THAT(shaped.changed, testing::Not(IsEmpty()));
     for (std::size_t nth = 0; nth < shaped.changed.size(); ++nth) {
-        const LogicNoteTicks& before = plan->ticks()[shaped.changed[nth]];
+        const LogicNoteTicks& before = plan->notes()[shaped.changed[nth]].ticks;
         const LogicNoteTicks& after = shaped.replacements[nth];
         EXPECT_EQ(after.pos, before.pos);
         EXPECT_EQ(after.len, before.len);

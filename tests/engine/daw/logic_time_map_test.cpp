@@ -87,7 +87,7 @@ TEST(LogicTimeMap, FindsTheBarStartsOfAWalkThroughEveryBar) {
 }
 
 TEST(LogicTimeMap, TurnsPositionsAndLengthsIntoTicks) {
-    const LogicTimeMap map = LogicTimeMap::simple(1, 4, 4, 240, 120.0);
+    const LogicTimeMap map = LogicTimeMap::simple({.originBar = 1, .num = 4, .den = 4, .division = 240, .bpm = 120.0});
     EXPECT_EQ(map.tick({1, 1, 1, 1}), 0);
     EXPECT_EQ(map.tick({1, 2, 1, 1}), 960);
     EXPECT_EQ(map.tick({1, 1, 2, 1}), 240);
@@ -104,7 +104,7 @@ TEST(LogicTimeMap, TurnsPositionsAndLengthsIntoTicks) {
 }
 
 TEST(LogicTimeMap, GivesNoTicksBeyondTheLimit) {
-    const LogicTimeMap map = LogicTimeMap::simple(1, 4, 4, 240, 120.0);
+    const LogicTimeMap map = LogicTimeMap::simple({.originBar = 1, .num = 4, .den = 4, .division = 240, .bpm = 120.0});
     EXPECT_EQ(map.tick({1, INT64_MAX, 1, 1}), std::nullopt);
     EXPECT_EQ(map.tick({1, INT64_MIN, 1, 1}), std::nullopt);
     EXPECT_EQ(map.tick({1, 1, INT64_MAX / 240, 1}), std::nullopt);
@@ -144,7 +144,8 @@ TEST(LogicTimeMap, GivesTheEngineItsTempoAndSignaturesInQuarterNotes) {
     EXPECT_THAT(map.coreTempo(), ElementsAre(RVTempo{0.0, 100.0}, RVTempo{0.5, 140.5}));
     EXPECT_THAT(map.coreTimesig(), ElementsAre(RVTimeSig{0.0, 3, 4}, RVTimeSig{1.5, 6, 8}));
     EXPECT_TRUE(map.hasChanges());
-    EXPECT_FALSE(LogicTimeMap::simple(1, 4, 4, 240, 120.0).hasChanges());
+    EXPECT_FALSE(
+        LogicTimeMap::simple({.originBar = 1, .num = 4, .den = 4, .division = 240, .bpm = 120.0}).hasChanges());
     EXPECT_EQ(LogicTimeMap::coreOffset(), 0);
 }
 

@@ -16,6 +16,8 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
+/// Restated rather than taken from the writer: the numbering is part of the file format, and a change to the
+/// writer's constant must fail here.
 constexpr std::int64_t kFirstID = 100000001;
 
 std::vector<std::string> linesOf(const std::string& text) {

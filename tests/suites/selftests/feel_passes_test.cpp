@@ -28,8 +28,9 @@ RVStep moving(Tick from, Tick by) {
 
 /// A note near the song start, then a unison.
 FineCase fineCase() {
-    return {.notes = {{10, 100, 64, -20, 0}, {480, 100, 60, 5, 1}, {481, 100, 60, 5, 2}},
-            .truth = {{10.0, 100.0, 64}, {480.0, 100.0, 60}, {481.0, 100.0, 60}}};
+    return {.notes = {{.note = {10, 100, 64, -20, 0}, .truth = {10.0, 100.0, 64}},
+                      {.note = {480, 100, 60, 5, 1}, .truth = {480.0, 100.0, 60}},
+                      {.note = {481, 100, 60, 5, 2}, .truth = {481.0, 100.0, 60}}}};
 }
 
 TEST(FinePass, CountsBadPlansAndChecksNotesUpToTheFirstMisplacedOne) {

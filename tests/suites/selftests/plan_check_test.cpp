@@ -11,15 +11,16 @@ namespace {
 
 /// One note that must move and grow, one that may stay a tick off, and one that is right.
 PlanCase threeNotes() {
-    return {.notes = {{.pos = 470, .len = 100, .pitch = 60, .tpos = 480, .tlen = 120},
-                      {.pos = 481, .len = 121, .pitch = 62, .tpos = 480, .tlen = 120},
-                      {.pos = 960, .len = 240, .pitch = 64, .tpos = 960, .tlen = 240}},
-            .truth = {{470.0, 100.0, 60}, {481.25, 121.0, 62}, {959.75, 240.0, 64}}};
+    return {
+        .notes = {
+            {.note = {.pos = 470, .len = 100, .pitch = 60, .tpos = 480, .tlen = 120}, .truth = {470.0, 100.0, 60}},
+            {.note = {.pos = 481, .len = 121, .pitch = 62, .tpos = 480, .tlen = 120}, .truth = {481.25, 121.0, 62}},
+            {.note = {.pos = 960, .len = 240, .pitch = 64, .tpos = 960, .tlen = 240}, .truth = {959.75, 240.0, 64}}}};
 }
 
 /// Sets the start and the length of one of the `threeNotes`.
 RVStep setting(std::size_t note, std::optional<Tick> pos, std::optional<Tick> len) {
-    RVStep step{.terms = {{.lo = 0, .hi = 2000, .pitch = threeNotes().notes[note].pitch}}, .idx = {note}};
+    RVStep step{.terms = {{.lo = 0, .hi = 2000, .pitch = threeNotes().notes[note].note.pitch}}, .idx = {note}};
     if (pos) step.pos = RVOp::fixed(*pos);
     if (len) step.len = RVOp::fixed(*len);
     return step;

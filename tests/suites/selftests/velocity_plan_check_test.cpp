@@ -13,15 +13,17 @@ using testing::ElementsAre;
 
 /// A lone note that wants 5 more, and two look-alikes that want nothing, one of them unselected.
 LookAlikeCase threeNotes(bool velocityFilter = true) {
-    return {.notes = {{.pos = 0, .len = 100, .pitch = 60, .vel = 64, .delta = 5, .selected = true},
-                      {.pos = 480, .len = 100, .pitch = 62, .vel = 70, .delta = 0, .selected = true},
-                      {.pos = 481, .len = 102, .pitch = 62, .vel = 80, .delta = 9, .selected = false}},
-            .truth = {{0.0, 100.0, 60, 64}, {480.0, 100.0, 62, 70}, {481.0, 102.0, 62, 80}},
+    return {.notes = {{.note = {.pos = 0, .len = 100, .pitch = 60, .vel = 64, .delta = 5, .selected = true},
+                       .truth = {0.0, 100.0, 60, 64}},
+                      {.note = {.pos = 480, .len = 100, .pitch = 62, .vel = 70, .delta = 0, .selected = true},
+                       .truth = {480.0, 100.0, 62, 70}},
+                      {.note = {.pos = 481, .len = 102, .pitch = 62, .vel = 80, .delta = 9, .selected = false},
+                       .truth = {481.0, 102.0, 62, 80}}},
             .velocityFilter = velocityFilter};
 }
 
 RVStep adding(std::size_t note, std::int64_t change) {
-    const Tick pos = threeNotes().notes[note].pos;
+    const Tick pos = threeNotes().notes[note].note.pos;
     return {.terms = {{.lo = pos, .hi = pos}}, .vel = RVOp::add(change), .idx = {note}};
 }
 
@@ -85,8 +87,8 @@ TEST(VelocityPlanCheck, KeepsTwentyFailuresButStillSeesLaterHarm) {
 TEST(VelocityPlanCheck, APhraseMustReplayAsPromised) {
     PhraseTally tally;
     FailureList failures;
-    checkPhrasePlan(3, threeNotes().notes, {{adding(0, 4)}, {5, 0, 0}}, tally, failures);
-    checkPhrasePlan(4, threeNotes().notes, {}, tally, failures);
+    checkPhrasePlan(3, toldNotes(threeNotes().notes), {{adding(0, 4)}, {5, 0, 0}}, tally, failures);
+    checkPhrasePlan(4, toldNotes(threeNotes().notes), {}, tally, failures);
     EXPECT_THAT(failures.texts(), ElementsAre("real case 3 note 0: velocity 68, planned 69",
                                               "real case 4: applied has 0 entries for 3 notes"));
 }
