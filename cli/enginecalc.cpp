@@ -45,9 +45,17 @@ std::string ecResults(std::span<const CalcCase> cases) {
     return suites::jo({{"results", results}});
 }
 
+namespace {
+
+/// The document goes as soon as the cases are out of it: for a large take it weighs several times what its notes do.
+Result<std::vector<CalcCase>, CalcRefusal> casesIn(const std::string& inPath) {
+    return readCalcCases(platform::JsonDocument::fromFile(inPath).root());
+}
+
+}  // namespace
+
 bool engineCalc(const std::string& inPath, const std::string& outPath) {
-    const platform::JsonDocument input = platform::JsonDocument::fromFile(inPath);
-    const Result<std::vector<CalcCase>, CalcRefusal> cases = readCalcCases(input.root());
+    const Result<std::vector<CalcCase>, CalcRefusal> cases = casesIn(inPath);
     if (!cases) {
         if (cases.error().reason.empty()) {
             printLine("enginecalc: cannot read {}", inPath);

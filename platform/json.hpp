@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -116,8 +117,10 @@ public:
 private:
     friend class TapeBuilder;
 
-    std::vector<Node> nodes_;
-    std::vector<std::size_t> items_;
+    // Grown block by block: a long list never has to be held twice while it is moved to a larger home, which for a
+    // large document would double the memory that reading it takes.
+    std::deque<Node> nodes_;
+    std::deque<std::size_t> items_;
     std::vector<Member> members_;
     std::string characters_;
 };
