@@ -1,18 +1,30 @@
 #include "engine/quantize/stages.hpp"
 
+#include <optional>
+
 #include "engine/quantize/decode.hpp"
 #include "engine/quantize/mapping.hpp"
 
 namespace rilvo::quantize {
 
+namespace {
+
+/// Every note where it was played, in no onset.
+std::vector<RVCoreInfo> unmoved(std::span<const RVCoreNote> notes) {
+    return mapped(notes, [](const RVCoreNote& note) { return RVCoreInfo{.s = note.s, .group = -1, .grace = false}; });
+}
+
+}  // namespace
+
 std::vector<RVCoreInfo> quantizeOnsets(std::span<const RVCoreNote> notes, double tempo, const BarLines& barLines) {
-    std::vector<RVCoreInfo> answers =
-        mapped(notes, [](const RVCoreNote& note) { return RVCoreInfo{.s = note.s, .group = -1, .grace = false}; });
     const std::optional<Onsets> onsets = prepareOnsets(notes, tempo, barLines);
-    if (!onsets) return answers;
+    if (!onsets) return unmoved(notes);
     const Ctx ctx = buildEvents(*onsets, findChords(*onsets, findFigures(*onsets)));
+    // The search has given its working memory back before the answers take theirs.
+    const std::optional<Placement> placement = onsets->anySelected ? std::optional(decode(ctx)) : std::nullopt;
+    std::vector<RVCoreInfo> answers = unmoved(notes);
     assignGroups(ctx, answers);
-    if (onsets->anySelected) applyPlacement(notes, ctx, decode(ctx), answers);
+    if (placement) applyPlacement(notes, ctx, *placement, answers);
     return answers;
 }
 
