@@ -57,7 +57,8 @@ Event describe(const Onsets& onsets, const Chords& chords, std::size_t chord) {
                 .gr = graceKindOf(onsets, chords.figures, heads.front())};
     if (const Head* const pinned = onsets.firstPinned(heads)) {
         event.pin = pinned->pin;
-        event.soft = onsets.softPinOf(*pinned);
+        const std::optional<SoftPinCosts>& soft = onsets.softPinOf(*pinned);
+        event.soft = soft ? &*soft : nullptr;
     }
     for (const std::size_t head : heads) event.bounds = event.bounds.within(chords.figures[head].bounds);
     return event;
