@@ -99,12 +99,18 @@ void handOnExactStarts(const Ctx& ctx, Iterator landing, Iterator end) {
     }
 }
 
+/// Where a note of a landed event goes.
+struct Snap {
+    double start;           ///< The event's start, song beats.
+    bool alreadyThere;      ///< The note sits there already, and keeps its start to the last bit.
+    std::string_view grid;  ///< The grid name that it takes.
+};
+
 /// Moves a selected note to its event's start, unless it sits there already, and names the grid of either. A head takes
 /// its event's grid name; a double takes its head's, which an unselected head off its pin does not have.
-void snap(const RVCoreNote& note, const Landing& landing, bool alreadyThere, std::string_view grid,
-          RVCoreInfo& answer) {
-    if (alreadyThere || note.sel) answer.grid = grid;
-    if (!alreadyThere && note.sel) answer.s = landing.songBeat;
+void snap(const RVCoreNote& note, const Snap& to, RVCoreInfo& answer) {
+    if (to.alreadyThere || note.sel) answer.grid = to.grid;
+    if (!to.alreadyThere && note.sel) answer.s = to.start;
 }
 
 /// Snaps every note of the accepted events, and marks those of the events without a place as grace notes. Heads go
@@ -128,10 +134,14 @@ void snapNotes(std::span<const RVCoreNote> notes, const Ctx& ctx, std::span<cons
             if (landing == nullptr || landing->refused) continue;
             const std::size_t headNote = headNoteOf(index);
             if (headNote == index) {
-                snap(notes[index], *landing, link.pin == landing->place.q, landing->grid, answers[index]);
+                const bool alreadyThere = link.pin == landing->place.q;
+                snap(notes[index], {.start = landing->songBeat, .alreadyThere = alreadyThere, .grid = landing->grid},
+                     answers[index]);
             } else {
                 const bool alreadyThere = link.pin && std::abs(notes[index].s - landing->songBeat) < kSamePin;
-                snap(notes[index], *landing, alreadyThere, answers[headNote].grid, answers[index]);
+                snap(notes[index],
+                     {.start = landing->songBeat, .alreadyThere = alreadyThere, .grid = answers[headNote].grid},
+                     answers[index]);
             }
         }
     };
