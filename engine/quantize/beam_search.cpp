@@ -80,9 +80,9 @@ Timing timingFor(double variance, double gain, double mb) {
 
 /// A place that the current event could take.
 struct Candidate {
-    GridPos q;
-    GridPos beat_q;
-    bool trip;
+    GridPos q;       ///< Its position, grid units from the origin.
+    GridPos beat_q;  ///< The position of the start of its beat, grid units.
+    bool trip;       ///< Triplet: `q` is read as a point of the triplet grid.
     const PhasePrice& price;
     double deviation;  ///< Of the playing from it, beats.
 };
