@@ -116,6 +116,8 @@ public:
     void extendTo(std::size_t index) {
         index_ = index;
         event_ = &ctx_.ev[index];
+        merge_ = index > 0 ? mergeCost(ctx_, index - 1, index) : 0.0;
+        need_ = (event_->pdur / kParams.dur_f - kParams.dur_margin * mb_) * kBeat;
         expectTiming();
         if (event_->gr == GraceKind::unplaced) {
             offerDrops(0.0, 0.0, kNone);
@@ -274,7 +276,7 @@ private:
         if (path.pending == index_) cost += kParams.c_merge_same;
         if (step == 0) {
             if (path.trip != candidate.trip) return kImpossible;
-            cost += justBefore(path) ? event_->merge : mergeCost(ctx_, path.ev, index_);
+            cost += justBefore(path) ? merge_ : mergeCost(ctx_, path.ev, index_);
             // That would put the main note ahead of its own grace note.
             if (event_->glast != kNone && path.ev < event_->glast) cost += kParams.c_merge_same;
         } else {
@@ -283,7 +285,7 @@ private:
             if (step >= path.leap.from) cost += path.leap.cost;
         }
         if (event_->pdur > 0 && justBefore(path)) {
-            const double missing = event_->need - static_cast<double>(step);
+            const double missing = need_ - static_cast<double>(step);
             if (missing > 0) cost += std::min(tooShort_.at(missing), kParams.dur_max);
             if (hypothesis_.gate != nullptr) cost += hypothesis_.gate->cost(index_, step);
         }
@@ -381,6 +383,8 @@ private:
     BarLines::Bar bar_{0, 0};
     std::size_t index_ = 0;
     const Event* event_ = nullptr;
+    double merge_ = 0.0;  ///< The cost of putting the event on the grid point of the one before.
+    double need_ = 0.0;   ///< The grid units that the duration of the event before asks of the step, where it tells.
     Timing timing_;
 };
 

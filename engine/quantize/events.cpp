@@ -56,7 +56,7 @@ Event describe(const Onsets& onsets, const Chords& chords, std::size_t chord) {
                 .window = selectionWindow(onsets, heads),
                 .gr = graceKindOf(onsets, chords.figures, heads.front())};
     if (const Head* const pinned = onsets.firstPinned(heads)) {
-        event.pin = pinned->pin;
+        event.pin = &*pinned->pin;
         const std::optional<SoftPinCosts>& soft = onsets.softPinOf(*pinned);
         event.soft = soft ? &*soft : nullptr;
     }
@@ -83,12 +83,10 @@ void describeSteps(Ctx& ctx) {
     for (std::size_t index = 1; index < ctx.ev.size(); ++index) {
         const Event& previous = ctx.ev[index - 1];
         Event& event = ctx.ev[index];
-        event.merge = mergeCost(ctx, index - 1, index);
         const double release =
             largestOf(ctx.chords.heads[index - 1], [&](std::size_t head) { return onsets.heads[head].end; });
         if (!bothMain(previous, event) || release > kLegatoOverlapMs * onsets.mb + event.first + kSameTime) continue;
         event.pdur = previous.min_dur;
-        event.need = (previous.min_dur / kParams.dur_f - kParams.dur_margin * onsets.mb) * kBeat;
     }
 }
 

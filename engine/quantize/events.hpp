@@ -25,8 +25,9 @@ struct Event {
     double min_e;    ///< The earliest end.
     double min_dur;  ///< The shortest duration, beats.
 
-    std::optional<Pin> pin;
-    const SoftPinCosts* soft = nullptr;  ///< The onsets' costs of its kind of pin, where the search may leave the pin.
+    // Both in the onsets, which outlive the events.
+    const Pin* pin = nullptr;            ///< That of the first of its heads that has one.
+    const SoftPinCosts* soft = nullptr;  ///< The costs of its kind of pin, where the search may leave the pin.
     GridRange bounds;                    ///< Where it must lie, next to an ornament.
     GridRange window;                    ///< Where it should lie: near its selected notes.
 
@@ -34,16 +35,15 @@ struct Event {
     std::size_t gnext = kNone;  ///< Grace next: of a grace event, the next one of its chain, nearer the main event.
     std::size_t glast = kNone;  ///< Grace last: of a main event, the last grace event that leads to it.
 
-    // About the step from the event before. Its duration tells only if it has ended by the time this one begins.
-    double pdur = 0.0;   ///< Previous duration: the shortest of the event before, beats; 0 where it tells nothing.
-    double need = 0.0;   ///< The grid units that it asks for.
-    double merge = 0.0;  ///< The cost of putting both on one grid point.
+    // About the step from the event before. Its duration tells only if it has ended by the time this one begins; the
+    // search works out what it asks of the step, and the cost of putting both on one grid point, as it comes by.
+    double pdur = 0.0;  ///< Previous duration: the shortest of the event before, beats; 0 where it tells nothing.
     std::optional<double> nach;  ///< Nachschlag: the cost of trailing on its grid point, where that is possible.
 
     GraceKind gr = GraceKind::main;  ///< Grace role: whether it gets a grid point of its own.
 
-    bool hardPinned() const { return pin && soft == nullptr; }
-    bool pinnedAt(GridPos position) const { return pin && pin->position == position; }
+    bool hardPinned() const { return pin != nullptr && soft == nullptr; }
+    bool pinnedAt(GridPos position) const { return pin != nullptr && pin->position == position; }
 };
 
 /// The working context of one call.

@@ -19,9 +19,11 @@ std::vector<RVCoreInfo> unmoved(std::span<const RVCoreNote> notes) {
 std::vector<RVCoreInfo> quantizeOnsets(std::span<const RVCoreNote> notes, double tempo, const BarLines& barLines) {
     const std::optional<Onsets> onsets = prepareOnsets(notes, tempo, barLines);
     if (!onsets) return unmoved(notes);
-    const Ctx ctx = buildEvents(*onsets, findChords(*onsets, findFigures(*onsets)));
-    // The search has given its working memory back before the answers take theirs.
+    Ctx ctx = buildEvents(*onsets, findChords(*onsets, findFigures(*onsets)));
+    // The search has given its working memory back, and the events go too, before the answers take their room: the
+    // notes are moved by their heads and chords.
     const std::optional<Placement> placement = onsets->anySelected ? std::optional(decode(ctx)) : std::nullopt;
+    ctx.ev = std::vector<Event>();
     std::vector<RVCoreInfo> answers = unmoved(notes);
     assignGroups(ctx, answers);
     if (placement) applyPlacement(notes, ctx, *placement, answers);
