@@ -45,8 +45,8 @@ void Beam::advance(std::size_t event) {
     offered_.clear();
     trailStarts_.push_back(trail_.size());
     for (const Path& path : paths_) {
-        trail_.push_back(path.ev == event ? Footprint{path.q, path.back, path.trip, path.nach}
-                                          : Footprint{.q = Place::kNowhere, .back = path.back});
+        trail_.push_back(path.ev == event ? Footprint{placePos(path.q), path.back, path.trip, path.nach}
+                                          : Footprint{.q = placePos(Place::kNowhere), .back = path.back});
     }
     if (trail_.size() >= pruneAt_) forgetDeadEnds();
 }

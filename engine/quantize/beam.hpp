@@ -57,7 +57,7 @@ public:
 private:
     /// What the trace-back reads of a path that lived through an event.
     struct Footprint {
-        GridPos q;
+        PlacePos q;
         std::uint32_t back;  ///< Its path among those that lived through the event before.
         bool trip;
         bool nach;

@@ -24,7 +24,7 @@ struct Choice {
 Placement onTheirPins(const Ctx& ctx) {
     return mapped(ctx.ev, [&](const Event& event) {
         const GridPos pin = event.pin->position;
-        return Place{.q = pin, .trip = !onStraightGrid(ctx.onsets.grid.barPhase(pin))};
+        return Place{.q = placePos(pin), .trip = !onStraightGrid(ctx.onsets.grid.barPhase(pin))};
     });
 }
 
