@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/model/statistics.hpp"
 
@@ -116,7 +117,7 @@ public:
     void extendTo(std::size_t index) {
         index_ = index;
         event_ = &ctx_.ev[index];
-        merge_ = index > 0 ? mergeCost(ctx_, index - 1, index) : 0.0;
+        mergeWithPrevious_.reset();
         need_ = (event_->pdur / kParams.dur_f - kParams.dur_margin * mb_) * kBeat;
         expectTiming();
         if (event_->gr == GraceKind::unplaced) {
@@ -276,7 +277,7 @@ private:
         if (path.pending == index_) cost += kParams.c_merge_same;
         if (step == 0) {
             if (path.trip != candidate.trip) return kImpossible;
-            cost += justBefore(path) ? merge_ : mergeCost(ctx_, path.ev, index_);
+            cost += justBefore(path) ? mergeWithPrevious() : mergeCost(ctx_, path.ev, index_);
             // That would put the main note ahead of its own grace note.
             if (event_->glast != kNone && path.ev < event_->glast) cost += kParams.c_merge_same;
         } else {
@@ -344,6 +345,11 @@ private:
         beam_.append(arriveAt(candidateAt(position, triplet), cheapest, cheapest.cost, cheapest.off));
     }
 
+    double mergeWithPrevious() const {
+        if (!mergeWithPrevious_) mergeWithPrevious_ = mergeCost(ctx_, index_ - 1, index_);
+        return *mergeWithPrevious_;
+    }
+
     std::size_t stillPending(const Path& path) const { return path.pending == index_ ? kNone : path.pending; }
     std::uint32_t positionOf(const Path& path) const {
         return static_cast<std::uint32_t>(&path - beam_.paths().data());
@@ -383,8 +389,9 @@ private:
     BarLines::Bar bar_{0, 0};
     std::size_t index_ = 0;
     const Event* event_ = nullptr;
-    double merge_ = 0.0;  ///< The cost of putting the event on the grid point of the one before.
-    double need_ = 0.0;   ///< The grid units that the duration of the event before asks of the step, where it tells.
+    /// The cost of putting the event on the grid point of the one before, worked out when first asked for.
+    mutable std::optional<double> mergeWithPrevious_;
+    double need_ = 0.0;  ///< The grid units that the duration of the event before asks of the step, where it tells.
     Timing timing_;
 };
 
