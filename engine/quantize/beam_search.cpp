@@ -178,7 +178,8 @@ private:
         if (range.lo > range.hi) range = event_->bounds;
         if (range.lo < floor_) range = {floor_, std::max(range.hi, floor_ + kSureWidth)};
         if (const GridRange near = range.within(event_->window); holdsGridPoint(near)) range = near;
-        if (event_->pin) range = {std::min(range.lo, event_->pin->position), std::max(range.hi, event_->pin->position)};
+        if (event_->pin != nullptr)
+            range = {std::min(range.lo, event_->pin->position), std::max(range.hi, event_->pin->position)};
         return range;
     }
 
@@ -235,7 +236,7 @@ private:
             bestApproach(candidate, paths, cheapest, [&](const Path& path) { return timing_.costOf(errorOf(path)); });
         if (approach.from == nullptr) return approach;
         const double error = std::clamp(errorOf(*approach.from), -timing_.threshold, timing_.threshold);
-        const double unpin = event_->soft ? event_->soft->unpin : 0.0;
+        const double unpin = event_->soft != nullptr ? event_->soft->unpin : 0.0;
         approach.off = approach.from->off + timing_.gain * error;
         approach.cost = (unpin + timing_.logTerm) + (candidate.price.cost + approach.cost);
         if (!refining()) approach.cost += offsetCost(approach.off);
@@ -246,7 +247,7 @@ private:
     Approach pinnedApproach(const Candidate& candidate, std::span<const Path> paths, const Path& cheapest) const {
         Approach approach = bestApproach(candidate, paths, cheapest, [](const Path&) { return 0.0; });
         if (approach.from == nullptr) return approach;
-        const double keep = event_->soft ? event_->soft->keep : 0.0;
+        const double keep = event_->soft != nullptr ? event_->soft->keep : 0.0;
         approach.off = approach.from->off;
         approach.cost = keep + (candidate.price.cost + approach.cost) + offsetCost(approach.off);
         return approach;

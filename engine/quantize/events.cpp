@@ -97,7 +97,8 @@ enum class Break { none, upward, downward, interleaved };
 Break breakInto(const Ctx& ctx, std::size_t index) {
     const Event& previous = ctx.ev[index - 1];
     const Event& event = ctx.ev[index];
-    if (!bothMain(previous, event) || previous.pin || event.pin || event.bounds != GridRange{}) return Break::none;
+    if (!bothMain(previous, event) || previous.pin != nullptr || event.pin != nullptr || event.bounds != GridRange{})
+        return Break::none;
     if (event.first - previous.last > ctx.onsets.upTo(kParams.nach_gap)) return Break::none;
     bool anyRises = false;
     bool anyFalls = false;
