@@ -8,6 +8,7 @@
 #include "engine/shaping/direct.hpp"
 #include "engine/shaping/humanize.hpp"
 #include "engine/shaping/velocity.hpp"
+#include "platform/memory.hpp"
 
 namespace rilvo::bench {
 namespace {
@@ -131,9 +132,10 @@ BENCHMARK(shapeVelocities<tempoOnEveryNote>)->Arg(kStageNotes)->Unit(benchmark::
 BENCHMARK(shapeVelocities<signatureInEveryBar>)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
 BENCHMARK(shapeTrainingTakes)->ThreadRange(1, 8)->UseRealTime();
 
+constexpr RVDirectSettings kAllStages{.mode = RVMode::full, .strength = 70, .humanize = 50, .velocity = 50};
+
 template <Take (*makeTake)(std::int64_t)>
 void correct(benchmark::State& state) {
-    constexpr RVDirectSettings kAllStages{.mode = RVMode::full, .strength = 70, .humanize = 50, .velocity = 50};
     const Take take = makeTake(state.range(0));
     for ([[maybe_unused]] auto run : state) {
         benchmark::DoNotOptimize(rvComputeDirect(take.notes, take.tempo, take.timesig, kAllStages));
@@ -145,7 +147,21 @@ void fourfoldSizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(15'625)->Arg(62'500)->Arg(250'000)->Unit(benchmark::kMillisecond);
 }
 
+constexpr double kMebibyte = 1024.0 * 1024.0;
+
+/// Every note an event of its own, and the most memory that the process has held: run by itself
+/// (`--benchmark_filter=correctLongLine`), that is what the take and its correction take at most.
+void correctLongLine(benchmark::State& state) {
+    const Take take = eighthsTake(state.range(0));
+    for ([[maybe_unused]] auto run : state) {
+        benchmark::DoNotOptimize(rvComputeDirect(take.notes, take.tempo, take.timesig, kAllStages));
+    }
+    countNotes(state);
+    state.counters["peak_MiB"] = static_cast<double>(platform::peakResidentBytes()) / kMebibyte;
+}
+
 BENCHMARK(correct<playedTake>)->Apply(fourfoldSizes)->Arg(1'000'000);
+BENCHMARK(correctLongLine)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(correct<tempoOnEveryNote>)->Apply(fourfoldSizes);
 BENCHMARK(correct<signatureInEveryBar>)->Apply(fourfoldSizes);
 BENCHMARK(correct<tracksOfEightNotes>)->Apply(fourfoldSizes);

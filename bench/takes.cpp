@@ -21,7 +21,34 @@ RVNote played(RVRandom& random, Tick pos, Tick length, std::int64_t pitch) {
     return {.pos = pos + startError, .len = len, .pitch = pitch, .vel = velocity, .sel = true, .track = 0};
 }
 
+constexpr Tick kLineStep = rvPPQ / 2;
+constexpr std::uint64_t kLineJitter = 20;  ///< Ticks either way.
+constexpr std::int64_t kLowestLinePitch = 48;
+constexpr std::uint64_t kLinePitches = 37;  ///< Up to pitch 84.
+constexpr Tick kShortestLineNote = 200;
+constexpr std::uint64_t kLineLengths = 60;  ///< Up to a little longer than the step.
+constexpr std::int64_t kSoftestLineNote = 60;
+constexpr std::uint64_t kLineVelocities = 40;
+
 }  // namespace
+
+Take eighthsTake(std::int64_t noteCount) {
+    RVRandom random{15};
+    Take take{.tempo = {{.beat = 0.0, .bpm = 120.0}}};
+    for (std::int64_t note = 0; note < noteCount; ++note) {
+        const auto offset = static_cast<Tick>(random.next() % (2 * kLineJitter + 1)) - static_cast<Tick>(kLineJitter);
+        const auto pitch = kLowestLinePitch + static_cast<std::int64_t>(random.next() % kLinePitches);
+        const Tick length = kShortestLineNote + static_cast<Tick>(random.next() % kLineLengths);
+        const auto velocity = kSoftestLineNote + static_cast<std::int64_t>(random.next() % kLineVelocities);
+        take.notes.push_back({.pos = 4 * rvPPQ + note * kLineStep + offset,
+                              .len = length,
+                              .pitch = pitch,
+                              .vel = velocity,
+                              .sel = true,
+                              .track = 0});
+    }
+    return take;
+}
 
 Take playedTake(std::int64_t noteCount) {
     RVRandom random{1};

@@ -19,6 +19,10 @@ struct Take {
 /// One track of sloppy piano playing, all selected: a line in eighths, sixteenths and triplets over chords.
 Take playedTake(std::int64_t noteCount);
 
+/// One track of a single line, all selected: one note per onset, an eighth apart and up to 20 ticks off either way,
+/// pitches 48 to 84. Every note is an event of its own, which makes the most events of a take of its size.
+Take eighthsTake(std::int64_t noteCount);
+
 /// Reports notes per second for a benchmark whose argument is its number of notes.
 inline void countNotes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/model/grouping.hpp"
 #include "engine/shaping/direct.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
@@ -21,10 +22,8 @@ using suites::RawValue;
 RawValue ecCompute(const CalcCase& calcCase) {
     const RVDirectResult corrected =
         rvComputeDirect(calcCase.notes, calcCase.tempo, calcCase.timesig, calcCase.settings);
-    std::vector<std::size_t> selected;
-    for (std::size_t index = 0; index < calcCase.notes.size(); ++index) {
-        if (calcCase.notes[index].sel) selected.push_back(index);
-    }
+    const Indices selected =
+        indicesWhere(calcCase.notes.size(), [&](std::size_t index) { return calcCase.notes[index].sel; });
     const RawValue targets = suites::jRows(selected, [&](std::size_t index) {
         const RVNote& note = corrected.final[index];
         return std::tuple(calcCase.ids[index], note.pos, note.len, note.vel);
@@ -45,9 +44,17 @@ std::string ecResults(std::span<const CalcCase> cases) {
     return suites::jo({{"results", results}});
 }
 
+namespace {
+
+/// The document goes as soon as the cases are out of it: for a large take it weighs several times what its notes do.
+Result<std::vector<CalcCase>, CalcRefusal> casesIn(const std::string& inPath) {
+    return readCalcCases(platform::JsonDocument::fromFile(inPath).root());
+}
+
+}  // namespace
+
 bool engineCalc(const std::string& inPath, const std::string& outPath) {
-    const platform::JsonDocument input = platform::JsonDocument::fromFile(inPath);
-    const Result<std::vector<CalcCase>, CalcRefusal> cases = readCalcCases(input.root());
+    const Result<std::vector<CalcCase>, CalcRefusal> cases = casesIn(inPath);
     if (!cases) {
         if (cases.error().reason.empty()) {
             printLine("enginecalc: cannot read {}", inPath);

@@ -34,7 +34,7 @@ public:
     }
     bool string(std::string& value) {
         const std::size_t first = stored(value);
-        return add({.kind = Kind::text, .first = first, .count = value.size()});
+        return stretch(Kind::text, first, value.size());
     }
     static bool binary(Json::binary_t& /*bytes*/) { return false; }
 
@@ -48,7 +48,7 @@ public:
         const std::size_t first = tape_.items_.size();
         tape_.items_.insert(tape_.items_.end(), start, openItems_.end());
         openItems_.erase(start, openItems_.end());
-        return add({.kind = Kind::array, .first = first, .count = tape_.items_.size() - first});
+        return stretch(Kind::array, first, tape_.items_.size() - first);
     }
 
     bool start_object(std::size_t /*elements*/) {
@@ -68,7 +68,7 @@ public:
         const std::size_t first = tape_.members_.size();
         tape_.members_.insert(tape_.members_.end(), start, openMembers_.end());
         openMembers_.erase(start, openMembers_.end());
-        return add({.kind = Kind::object, .first = first, .count = tape_.members_.size() - first});
+        return stretch(Kind::object, first, tape_.members_.size() - first);
     }
 
     static bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
@@ -91,7 +91,13 @@ private:
         return first;
     }
 
-    bool scalar(Kind kind, std::uint64_t value) { return add({.kind = kind, .scalar = value}); }
+    bool scalar(Kind kind, std::uint64_t value) { return add({.scalar = value, .kind = kind}); }
+
+    /// A stretch too long for a node ends the parse, as text that is not JSON would.
+    bool stretch(Kind kind, std::size_t first, std::size_t count) {
+        if (count > JsonNode::kLongestStretch) return false;
+        return add({.first = first, .kind = kind, .count = count});
+    }
 
     Open close() {
         const Open closing = open_.back();

@@ -76,12 +76,19 @@ private:
 
 enum class JsonKind : std::uint8_t { null, boolean, integer, natural, real, text, array, object };
 
+/// Sixteen bytes, for a large document holds one per value: no value has both a scalar and a stretch, and no stretch
+/// is longer than the text, which no machine holds 2^56 bytes of.
 struct JsonNode {
-    JsonKind kind = JsonKind::null;
-    std::uint64_t scalar = 0;  ///< A boolean, an integer, a natural or the bits of a real.
-    std::size_t first = 0;     ///< Of its characters, items or members.
-    std::size_t count = 0;
+    static constexpr std::size_t kLongestStretch = (std::size_t{1} << 56) - 1;
+
+    union {
+        std::uint64_t scalar = 0;  ///< A boolean, an integer, a natural or the bits of a real.
+        std::size_t first;         ///< Of the characters, items or members of a string, an array or an object.
+    };
+    JsonKind kind : 8 = JsonKind::null;
+    std::size_t count : 56 = 0;
 };
+static_assert(sizeof(JsonNode) == 16);
 
 /// The values come in the order in which they end, the root last. A string, array or object names a stretch of one of
 /// the shared lists; an object's members are sorted by key, so that a key is found by bisection.

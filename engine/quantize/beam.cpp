@@ -12,12 +12,18 @@ namespace {
 /// So few paths are all kept, whatever they cost.
 constexpr std::size_t kAlwaysKept = 4;
 
+/// The trail is pruned when its unsettled part has grown by this many footprints beyond twice what the last pruning
+/// left of it, so that each footprint is looked at a few times at most and a short take is never pruned.
+constexpr std::size_t kPruneSlack = 4096;
+
 }  // namespace
 
 void Beam::reset(double offset) {
     paths_.assign(1, Path{.off = offset});
     trail_.clear();
     trailStarts_.clear();
+    settled_ = 0;
+    pruneAt_ = kPruneSlack;
 }
 
 const Path& Beam::cheapest() const {
@@ -39,9 +45,54 @@ void Beam::advance(std::size_t event) {
     offered_.clear();
     trailStarts_.push_back(trail_.size());
     for (const Path& path : paths_) {
-        trail_.push_back(path.ev == event ? Footprint{path.q, path.back, path.trip, path.nach}
-                                          : Footprint{.q = Place::kNowhere, .back = path.back});
+        trail_.push_back(path.ev == event ? Footprint{placePos(path.q), path.back, path.trip, path.nach}
+                                          : Footprint{.q = placePos(Place::kNowhere), .back = path.back});
     }
+    if (trail_.size() >= pruneAt_) forgetDeadEnds();
+}
+
+std::size_t Beam::rowEnd(std::size_t event) const {
+    return event + 1 < trailStarts_.size() ? trailStarts_[event + 1] : trail_.size();
+}
+
+/// The footprints of the latest event are those of the living paths; an earlier one is needed if a needed one leads
+/// back to it.
+void Beam::markNeeded() {
+    const std::size_t base = trailStarts_[settled_];
+    const std::size_t latest = trailStarts_.size() - 1;
+    needed_.assign(trail_.size() - base, false);
+    std::fill(needed_.begin() + static_cast<std::ptrdiff_t>(trailStarts_[latest] - base), needed_.end(), true);
+    for (std::size_t event = latest; event > settled_; --event) {
+        for (std::size_t footprint = trailStarts_[event]; footprint < rowEnd(event); ++footprint) {
+            if (needed_[footprint - base]) needed_[trailStarts_[event - 1] + trail_[footprint].back - base] = true;
+        }
+    }
+}
+
+/// Drops the unsettled footprints that no living path leads back to, and renumbers the rest. Those of the latest event
+/// keep their numbers, which the living paths refer to; the first unsettled event follows a settled one, whose single
+/// footprint keeps its number too.
+void Beam::forgetDeadEnds() {
+    markNeeded();
+    const std::size_t base = trailStarts_[settled_];
+    std::size_t kept = base;
+    for (std::size_t event = settled_; event < trailStarts_.size(); ++event) {
+        const std::size_t begin = trailStarts_[event];
+        const std::size_t end = rowEnd(event);
+        trailStarts_[event] = kept;
+        renumbering_.assign(end - begin, 0);
+        for (std::size_t footprint = begin; footprint < end; ++footprint) {
+            if (!needed_[footprint - base]) continue;
+            Footprint moved = trail_[footprint];
+            if (event > settled_) moved.back = renumbered_[moved.back];
+            renumbering_[footprint - begin] = static_cast<std::uint32_t>(kept - trailStarts_[event]);
+            trail_[kept++] = moved;
+        }
+        std::swap(renumbered_, renumbering_);
+    }
+    trail_.resize(kept);
+    while (settled_ + 1 < trailStarts_.size() && rowEnd(settled_) - trailStarts_[settled_] == 1) ++settled_;
+    pruneAt_ = trail_.size() + (trail_.size() - trailStarts_[settled_]) + kPruneSlack;
 }
 
 Placement Beam::traceBack() const {

@@ -55,17 +55,31 @@ public:
     Placement traceBack() const;
 
 private:
+    /// What the trace-back reads of a path that lived through an event.
     struct Footprint {
-        GridPos q;
-        std::uint32_t back;
+        PlacePos q;
+        std::uint32_t back;  ///< Its path among those that lived through the event before.
         bool trip;
         bool nach;
     };
+
+    std::size_t rowEnd(std::size_t event) const;
+    void forgetDeadEnds();
+    void markNeeded();
 
     std::vector<Path> paths_;
     std::vector<Path> offered_;
     std::vector<Footprint> trail_;  ///< One per path that lived through an event, event after event.
     Indices trailStarts_;           ///< Per event.
+
+    // Paths that die leave footprints that no trace-back reaches, and the living ones soon share one ancestry. So the
+    // trail is pruned from time to time: of the settled events, whose footprints have all been pruned to the one on
+    // the way to every living path, it keeps one footprint each.
+    std::size_t settled_ = 0;                ///< The events before it are settled.
+    std::size_t pruneAt_ = 0;                ///< The size of the trail at which it is pruned next.
+    std::vector<bool> needed_;               ///< Of each unsettled footprint: a living path leads back to it.
+    std::vector<std::uint32_t> renumbered_;  ///< The new place of each footprint of the event last pruned.
+    std::vector<std::uint32_t> renumbering_;
 };
 
 }  // namespace rilvo::quantize

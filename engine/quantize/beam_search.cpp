@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/model/statistics.hpp"
 
@@ -80,9 +81,9 @@ Timing timingFor(double variance, double gain, double mb) {
 
 /// A place that the current event could take.
 struct Candidate {
-    GridPos q;
-    GridPos beat_q;
-    bool trip;
+    GridPos q;       ///< Its position, grid units from the origin.
+    GridPos beat_q;  ///< The position of the start of its beat, grid units.
+    bool trip;       ///< Triplet: `q` is read as a point of the triplet grid.
     const PhasePrice& price;
     double deviation;  ///< Of the playing from it, beats.
 };
@@ -116,6 +117,8 @@ public:
     void extendTo(std::size_t index) {
         index_ = index;
         event_ = &ctx_.ev[index];
+        mergeWithPrevious_.reset();
+        need_ = (event_->pdur / kParams.dur_f - kParams.dur_margin * mb_) * kBeat;
         expectTiming();
         if (event_->gr == GraceKind::unplaced) {
             offerDrops(0.0, 0.0, kNone);
@@ -175,7 +178,8 @@ private:
         if (range.lo > range.hi) range = event_->bounds;
         if (range.lo < floor_) range = {floor_, std::max(range.hi, floor_ + kSureWidth)};
         if (const GridRange near = range.within(event_->window); holdsGridPoint(near)) range = near;
-        if (event_->pin) range = {std::min(range.lo, event_->pin->position), std::max(range.hi, event_->pin->position)};
+        if (event_->pin != nullptr)
+            range = {std::min(range.lo, event_->pin->position), std::max(range.hi, event_->pin->position)};
         return range;
     }
 
@@ -232,7 +236,7 @@ private:
             bestApproach(candidate, paths, cheapest, [&](const Path& path) { return timing_.costOf(errorOf(path)); });
         if (approach.from == nullptr) return approach;
         const double error = std::clamp(errorOf(*approach.from), -timing_.threshold, timing_.threshold);
-        const double unpin = event_->soft ? event_->soft->unpin : 0.0;
+        const double unpin = event_->soft != nullptr ? event_->soft->unpin : 0.0;
         approach.off = approach.from->off + timing_.gain * error;
         approach.cost = (unpin + timing_.logTerm) + (candidate.price.cost + approach.cost);
         if (!refining()) approach.cost += offsetCost(approach.off);
@@ -243,7 +247,7 @@ private:
     Approach pinnedApproach(const Candidate& candidate, std::span<const Path> paths, const Path& cheapest) const {
         Approach approach = bestApproach(candidate, paths, cheapest, [](const Path&) { return 0.0; });
         if (approach.from == nullptr) return approach;
-        const double keep = event_->soft ? event_->soft->keep : 0.0;
+        const double keep = event_->soft != nullptr ? event_->soft->keep : 0.0;
         approach.off = approach.from->off;
         approach.cost = keep + (candidate.price.cost + approach.cost) + offsetCost(approach.off);
         return approach;
@@ -274,7 +278,7 @@ private:
         if (path.pending == index_) cost += kParams.c_merge_same;
         if (step == 0) {
             if (path.trip != candidate.trip) return kImpossible;
-            cost += justBefore(path) ? event_->merge : mergeCost(ctx_, path.ev, index_);
+            cost += justBefore(path) ? mergeWithPrevious() : mergeCost(ctx_, path.ev, index_);
             // That would put the main note ahead of its own grace note.
             if (event_->glast != kNone && path.ev < event_->glast) cost += kParams.c_merge_same;
         } else {
@@ -283,7 +287,7 @@ private:
             if (step >= path.leap.from) cost += path.leap.cost;
         }
         if (event_->pdur > 0 && justBefore(path)) {
-            const double missing = event_->need - static_cast<double>(step);
+            const double missing = need_ - static_cast<double>(step);
             if (missing > 0) cost += std::min(tooShort_.at(missing), kParams.dur_max);
             if (hypothesis_.gate != nullptr) cost += hypothesis_.gate->cost(index_, step);
         }
@@ -342,6 +346,11 @@ private:
         beam_.append(arriveAt(candidateAt(position, triplet), cheapest, cheapest.cost, cheapest.off));
     }
 
+    double mergeWithPrevious() const {
+        if (!mergeWithPrevious_) mergeWithPrevious_ = mergeCost(ctx_, index_ - 1, index_);
+        return *mergeWithPrevious_;
+    }
+
     std::size_t stillPending(const Path& path) const { return path.pending == index_ ? kNone : path.pending; }
     std::uint32_t positionOf(const Path& path) const {
         return static_cast<std::uint32_t>(&path - beam_.paths().data());
@@ -381,6 +390,9 @@ private:
     BarLines::Bar bar_{0, 0};
     std::size_t index_ = 0;
     const Event* event_ = nullptr;
+    /// The cost of putting the event on the grid point of the one before, worked out when first asked for.
+    mutable std::optional<double> mergeWithPrevious_;
+    double need_ = 0.0;  ///< The grid units that the duration of the event before asks of the step, where it tells.
     Timing timing_;
 };
 

@@ -22,7 +22,7 @@ struct Hypothesis {
     double late0 = kParams.late0;      ///< The offset from which lateness costs, ms,
     double late_sd = kParams.late_sd;  ///< and the spread of that cost.
     GridPos offset = 0;                ///< By how much the felt beat lies after the counted one.
-    Style adj{};
+    Style adj{};                       ///< Adjustment: what the piece's use of each phase class adds to its cost.
     const Articulation* gate = nullptr;
     std::span<const OffsetEstimate> refined;  ///< Per event. If given, they replace the offsets that the paths track.
 };

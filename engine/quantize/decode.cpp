@@ -24,7 +24,7 @@ struct Choice {
 Placement onTheirPins(const Ctx& ctx) {
     return mapped(ctx.ev, [&](const Event& event) {
         const GridPos pin = event.pin->position;
-        return Place{.q = pin, .trip = !onStraightGrid(ctx.onsets.grid.barPhase(pin))};
+        return Place{.q = placePos(pin), .trip = !onStraightGrid(ctx.onsets.grid.barPhase(pin))};
     });
 }
 
@@ -110,6 +110,7 @@ Placement decode(const Ctx& ctx) {
     const std::optional<Articulation> articulation = gateTables(ctx, choice.reading.placement);
     adapted.gate = articulation ? &*articulation : nullptr;
     adapted.adj = styleAdjust(ctx, choice.reading.placement, adapted.offset);
+    choice.reading.placement = Placement();  // learnt from, and no longer needed
     return refine(ctx, adapted, forward(ctx, adapted, beam).placement, beam);
 }
 

@@ -56,8 +56,9 @@ Event describe(const Onsets& onsets, const Chords& chords, std::size_t chord) {
                 .window = selectionWindow(onsets, heads),
                 .gr = graceKindOf(onsets, chords.figures, heads.front())};
     if (const Head* const pinned = onsets.firstPinned(heads)) {
-        event.pin = pinned->pin;
-        event.soft = onsets.softPinOf(*pinned);
+        event.pin = &*pinned->pin;
+        const std::optional<SoftPinCosts>& soft = onsets.softPinOf(*pinned);
+        event.soft = soft ? &*soft : nullptr;
     }
     for (const std::size_t head : heads) event.bounds = event.bounds.within(chords.figures[head].bounds);
     return event;
@@ -82,12 +83,10 @@ void describeSteps(Ctx& ctx) {
     for (std::size_t index = 1; index < ctx.ev.size(); ++index) {
         const Event& previous = ctx.ev[index - 1];
         Event& event = ctx.ev[index];
-        event.merge = mergeCost(ctx, index - 1, index);
         const double release =
             largestOf(ctx.chords.heads[index - 1], [&](std::size_t head) { return onsets.heads[head].end; });
         if (!bothMain(previous, event) || release > kLegatoOverlapMs * onsets.mb + event.first + kSameTime) continue;
         event.pdur = previous.min_dur;
-        event.need = (previous.min_dur / kParams.dur_f - kParams.dur_margin * onsets.mb) * kBeat;
     }
 }
 
@@ -98,7 +97,8 @@ enum class Break { none, upward, downward, interleaved };
 Break breakInto(const Ctx& ctx, std::size_t index) {
     const Event& previous = ctx.ev[index - 1];
     const Event& event = ctx.ev[index];
-    if (!bothMain(previous, event) || previous.pin || event.pin || event.bounds != GridRange{}) return Break::none;
+    if (!bothMain(previous, event) || previous.pin != nullptr || event.pin != nullptr || event.bounds != GridRange{})
+        return Break::none;
     if (event.first - previous.last > ctx.onsets.upTo(kParams.nach_gap)) return Break::none;
     bool anyRises = false;
     bool anyFalls = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -9,38 +10,40 @@
 
 namespace rilvo::quantize {
 
-enum class GraceKind {
+enum class GraceKind : std::uint8_t {
     main,      ///< Gets a grid point.
     optional,  ///< May get one, or stay a grace note.
     unplaced,  ///< Never gets one.
 };
 
-/// Times are beats from the grid's origin; other events are named by their index.
+/// Times are beats from the grid's origin; other events are named by their index. The members are ordered so that one
+/// event takes no more room than it must: a long take holds one per chord.
 struct Event {
-    double t;        ///< The time that its grid point is fitted to.
+    double t;        ///< Time: where its grid point is fitted, a quarter of the way from the first start to the mean.
     double first;    ///< The earliest start of its notes.
     double last;     ///< The latest start.
     double min_e;    ///< The earliest end.
-    double min_dur;  ///< The shortest duration.
+    double min_dur;  ///< The shortest duration, beats.
 
-    std::optional<Pin> pin;
-    std::optional<SoftPinCosts> soft;  ///< Present when the search may leave the pin.
-    GridRange bounds;                  ///< Where it must lie, next to an ornament.
-    GridRange window;                  ///< Where it should lie: near its selected notes.
+    // Both in the onsets, which outlive the events.
+    const Pin* pin = nullptr;            ///< That of the first of its heads that has one.
+    const SoftPinCosts* soft = nullptr;  ///< The costs of its kind of pin, where the search may leave the pin.
+    GridRange bounds;                    ///< Where it must lie, next to an ornament.
+    GridRange window;                    ///< Where it should lie: near its selected notes.
 
-    GraceKind gr = GraceKind::main;
-    std::size_t gmain = kNone;  ///< Of a grace event: its main event.
-    std::size_t gnext = kNone;  ///< Of a grace event: the next one of its chain.
-    std::size_t glast = kNone;  ///< Of a main event: the last grace event that leads to it.
+    std::size_t gmain = kNone;  ///< Grace main: of a grace event, the main event that it leads to.
+    std::size_t gnext = kNone;  ///< Grace next: of a grace event, the next one of its chain, nearer the main event.
+    std::size_t glast = kNone;  ///< Grace last: of a main event, the last grace event that leads to it.
 
-    // About the step from the event before. Its duration tells only if it has ended by the time this one begins.
-    double pdur = 0.0;           ///< That duration; 0 where it tells nothing.
-    double need = 0.0;           ///< The grid units that it asks for.
-    double merge = 0.0;          ///< The cost of putting both on one grid point.
-    std::optional<double> nach;  ///< The cost of trailing on its grid point as a nachschlag, where that is possible.
+    // About the step from the event before. Its duration tells only if it has ended by the time this one begins; the
+    // search works out what it asks of the step, and the cost of putting both on one grid point, as it comes by.
+    double pdur = 0.0;  ///< Previous duration: the shortest of the event before, beats; 0 where it tells nothing.
+    std::optional<double> nach;  ///< Nachschlag: the cost of trailing on its grid point, where that is possible.
 
-    bool hardPinned() const { return pin && !soft; }
-    bool pinnedAt(GridPos position) const { return pin && pin->position == position; }
+    GraceKind gr = GraceKind::main;  ///< Grace role: whether it gets a grid point of its own.
+
+    bool hardPinned() const { return pin != nullptr && soft == nullptr; }
+    bool pinnedAt(GridPos position) const { return pin != nullptr && pin->position == position; }
 };
 
 /// The working context of one call.

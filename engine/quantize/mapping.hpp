@@ -11,6 +11,8 @@
 
 namespace rilvo::quantize {
 
+// Both read the onsets and the chords of `ctx` and nothing of its events, which are the search's and may be gone.
+
 /// Tells each usable note its event.
 void assignGroups(const Ctx& ctx, std::span<RVCoreInfo> answers);
 

@@ -11,10 +11,10 @@
 namespace rilvo {
 
 struct RVCoreNote {
-    double s;        ///< Start.
-    double e;        ///< End.
-    std::int64_t p;  ///< Pitch.
-    double v;        ///< Velocity as a fraction of 127; carried for callers, never read.
+    double s;        ///< Start, beats.
+    double e;        ///< End, beats.
+    std::int64_t p;  ///< Pitch, as a MIDI note number.
+    double v;        ///< Velocity as a fraction of 127; carried for callers, never read by the quantizer.
     bool sel;        ///< Selected: the quantizer may move it.
 };
 

@@ -14,7 +14,9 @@ using Notes = std::span<const RVCoreNote>;
 
 constexpr double kSlowestBpm = 5.0;
 constexpr double kFastestBpm = 1000.0;
+/// Pitches are held to this, which no instrument reaches and 32 bits hold.
 constexpr std::int64_t kFurthestPitch = 100'000;
+static_assert(kFurthestPitch <= std::numeric_limits<std::int32_t>::max());
 
 /// However fast the tempo, a chord's spread stays under these, or it would swallow thirty-seconds; beats.
 constexpr double kLargestChordSpread = 0.0625;
@@ -60,9 +62,9 @@ std::vector<Head> singleNotes(Notes notes, const Indices& usable, const Grid& gr
         return Head{.note = index,
                     .start = start,
                     .end = fromOrigin(usableEnd(note)),
-                    .pitch = std::clamp(note.p, -kFurthestPitch, kFurthestPitch),
-                    .pin = pinOf(note, start, grid),
+                    .pitch = static_cast<std::int32_t>(std::clamp(note.p, -kFurthestPitch, kFurthestPitch)),
                     .selected = note.sel,
+                    .pin = pinOf(note, start, grid),
                     .earliestSelected = note.sel ? start : kInfinity,
                     .latestSelected = note.sel ? start : -kInfinity};
     });

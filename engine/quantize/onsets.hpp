@@ -27,10 +27,10 @@ struct Pin {
 struct Head {
     std::size_t note;  ///< Index in the caller's list.
     double start;
-    double end;  ///< After the longest duration among them.
-    std::int64_t pitch;
-    std::optional<Pin> pin;   ///< Of the first among them that has one.
+    double end;               ///< After the longest duration among them.
+    std::int32_t pitch;       ///< Held to ±100,000, so that a long take's heads take less room.
     bool selected;            ///< Any of them is.
+    std::optional<Pin> pin;   ///< Of the first among them that has one.
     double earliestSelected;  ///< The starts of the selected ones.
     double latestSelected;
 

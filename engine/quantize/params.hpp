@@ -92,14 +92,13 @@ struct Params {
     double gr_chain_gap = 1.25;       ///< A chain lasts at most this many of the longest gaps.
     double gr_stream = 2.0;           ///< Gaps within this ratio before and after make a grace part of an even stream.
     double c_grace = 8.0;             ///< Cost of giving a possible grace note no grid point.
+    double c_grace2 = 4.0;            ///< `c_grace` for the later notes of a chain.
 
     // Trills and other ornament runs.
     double orn_beats = 0.105;  ///< Largest step inside a run, beats.
     std::size_t orn_min = 8;   ///< Fewest notes, entry and exit included.
     double orn_reg = 1.5;      ///< Largest ratio between two steps.
     double orn_entry = 1.5;    ///< Entry and exit lie within this many of the largest steps.
-
-    double c_grace2 = 4.0;  ///< `c_grace` for the later notes of a chain.
 };
 
 inline constexpr Params kParams;

@@ -81,7 +81,7 @@ std::optional<Articulation> gateTables(const Ctx& ctx, const Placement& placemen
         const Place& from = placement[event - 1];
         const Place& to = placement[event];
         if (ctx.ev[event].pdur <= 0 || !from.onGrid() || to.q <= from.q) continue;
-        samples.push_back(std::log(ctx.ev[event].pdur * kBeat / static_cast<double>(to.q - from.q)));
+        samples.push_back(std::log(ctx.ev[event].pdur * kBeat / static_cast<double>(GridPos{to.q} - from.q)));
     }
     if (samples.size() < kParams.gate_min_n) return std::nullopt;
     const double usual = upperMedian(samples);
