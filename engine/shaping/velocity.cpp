@@ -9,6 +9,8 @@ namespace {
 /// Fewer notes show no dynamics to work from.
 constexpr std::size_t kFewestShapedNotes = 3;
 
+/// The velocity model reads the changes in the order of time, whatever order they come in; humanize and the quantizer
+/// read a tempo list in the caller's order, as the tempo lookup does, and agree with this on every sorted list.
 Timeline sortedTimeline(std::span<const RVTempo> tempo, std::span<const RVTimeSig> timesig) {
     return {TempoMap(sortedByBeat(tempo)), SignatureMap(sortedByBeat(timesig))};
 }
