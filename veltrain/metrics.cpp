@@ -77,9 +77,9 @@ VMetrics vMeasure(const VInstance& instance, VelocitySpan shaped) {
             .accOut = countAudible(accents, melody, shaped),
             .inv = countInversions(melody, instance.input, shaped),
             .level = meanVelocity(shaped, melody) - meanVelocity(instance.input, melody),
-            .spreadIn = rvvStd(before),
-            .spreadOut = rvvStd(after),
-            .spreadRef = rvvStd(instance.reference)};
+            .spreadIn = standardDeviation(before),
+            .spreadOut = standardDeviation(after),
+            .spreadRef = standardDeviation(instance.reference)};
 }
 
 }  // namespace rilvo::veltrain

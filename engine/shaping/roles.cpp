@@ -200,13 +200,13 @@ private:
     std::int64_t upperPitch_ = 0;  ///< The last melody pitch in the upper register.
 };
 
-bool endsPhrase(std::optional<Tick> rest, Tick at, const Timeline& timeline) {
+bool endsPhrase(std::optional<Tick> rest, Tick at, const RVVTimeline& timeline) {
     if (!rest || *rest <= 0) return false;
     const double nearlyABeat = kPhraseRestBeats * static_cast<double>(rvvMeter(timeline.signatures, at).beatLen);
     return static_cast<double>(*rest) >= std::min(ticksOf(kPhraseRestMs, timeline.tempo, at), nearlyABeat);
 }
 
-std::vector<RVVelRole> findMelody(Notes notes, const Clusters& clusters, const Timeline& timeline) {
+std::vector<RVVelRole> findMelody(Notes notes, const Clusters& clusters, const RVVTimeline& timeline) {
     const bool polyphonic = isPolyphonic(notes, clusters);
     MelodyLine line(polyphonic ? findSplit(notes, clusters.notes) : std::nullopt);
     HeldNotes held;
@@ -230,7 +230,7 @@ std::vector<RVVelRole> findMelody(Notes notes, const Clusters& clusters, const T
 
 }  // namespace
 
-RVVRoles rvvRoles(std::span<const RVVelNote> notes, const Timeline& timeline) {
+RVVRoles rvvRoles(std::span<const RVVelNote> notes, const RVVTimeline& timeline) {
     Indices order = orderBy(notes.size(), [&](std::size_t index) {
         return std::pair{notes[index].pos, -notes[index].pitch};
     });
