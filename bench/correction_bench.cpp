@@ -109,6 +109,33 @@ void shapeVelocities(benchmark::State& state) {
     countNotes(state);
 }
 
+/// A broken recording stacked on one tick, as a sequencer can leave it: every note selected, at velocity 100, over
+/// the keys of a piano, each held a tick less than the one before. Velocity shaping hears one chord of them all.
+Take chordOnOneTick(std::int64_t noteCount) {
+    constexpr std::int64_t kLowestKey = 21;
+    constexpr std::int64_t kKeys = 88;
+    constexpr Tick kShortest = 120;
+    Take take;
+    for (std::int64_t index = 0; index < noteCount; ++index) {
+        take.notes.push_back({.pos = 0,
+                              .len = kShortest + noteCount - index,
+                              .pitch = kLowestKey + index % kKeys,
+                              .vel = 100,
+                              .sel = true,
+                              .track = 0});
+    }
+    return take;
+}
+
+void shapeChord(benchmark::State& state) {
+    const Take take = chordOnOneTick(state.range(0));
+    const std::vector<RVVelNote> notes = velocityNotesOf(take);
+    for ([[maybe_unused]] auto run : state) {
+        benchmark::DoNotOptimize(rvShapeVelocities(notes, take.tempo, take.timesig, 1.0, RVVelParams::trained));
+    }
+    countNotes(state);
+}
+
 /// Training shapes takes of this size hundreds of thousands of times, on all cores at once; shared state or heavy
 /// allocation would show as a rate that does not grow with the threads.
 constexpr std::int64_t kTrainingTakeNotes = 56;
@@ -130,6 +157,7 @@ BENCHMARK(humanize<signatureInEveryBar>)->Arg(kStageNotes)->Unit(benchmark::kMil
 BENCHMARK(shapeVelocities<playedTake>)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
 BENCHMARK(shapeVelocities<tempoOnEveryNote>)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
 BENCHMARK(shapeVelocities<signatureInEveryBar>)->Arg(kStageNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(shapeChord)->Arg(12'500)->Arg(25'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(shapeTrainingTakes)->ThreadRange(1, 8)->UseRealTime();
 
 constexpr RVDirectSettings kAllStages{.mode = RVMode::full, .strength = 70, .humanize = 50, .velocity = 50};

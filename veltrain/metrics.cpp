@@ -79,9 +79,9 @@ VMetrics vMeasure(const VInstance& instance, VelocitySpan shaped) {
             .accOut = countAudible(accents, melody, shaped),
             .inv = countInversions(melody, played, shaped),
             .level = meanVelocity(shaped, melody) - meanVelocity(played, melody),
-            .spreadIn = rvvStd(before),
-            .spreadOut = rvvStd(after),
-            .spreadRef = rvvStd(reference)};
+            .spreadIn = standardDeviation(before),
+            .spreadOut = standardDeviation(after),
+            .spreadRef = standardDeviation(reference)};
 }
 
 }  // namespace rilvo::veltrain

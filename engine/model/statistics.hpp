@@ -30,7 +30,7 @@ double mean(const List& list, ValueOf valueOf = {}) {
 
 /// The population standard deviation of `valueOf(element)`; 0 for fewer than two elements.
 template <class List, class ValueOf = std::identity>
-double rvvStd(const List& list, ValueOf valueOf = {}) {
+double standardDeviation(const List& list, ValueOf valueOf = {}) {
     if (list.size() < 2) return 0.0;
     const double centre = mean(list, valueOf);
     return std::sqrt(mean(list, [&](const auto& element) { return square(std::invoke(valueOf, element) - centre); }));

@@ -57,6 +57,18 @@ private:
     std::vector<RVTempo> changes_;  ///< Each with the beat at which it takes effect, so ascending.
 };
 
+/// 6/8, 9/8 and 12/8, which are counted in dotted quarters: the metre as humanize and the players' pieces count it.
+/// The velocity model hears 6/16 so too (`rvvMeter`), and the quantizer knows bars, not beats.
+constexpr bool isCompound(std::int64_t num, std::int64_t den) {
+    return den == 8 && num > 5 && num % 3 == 0;
+}
+
+/// The beat that a player counts: a dotted quarter in a compound metre, else the denominator's note; 0 for a
+/// denominator beyond 1920. `den` is at least 1.
+constexpr Tick countedBeat(std::int64_t num, std::int64_t den) {
+    return (isCompound(num, den) ? 3 : 1) * kWholeNote / den;
+}
+
 /// A signature and the tick from which its bars count.
 struct Signature {
     Tick start;

@@ -7,7 +7,7 @@
 #include "engine/model/note.hpp"
 #include "engine/planning/look_alikes.hpp"
 
-namespace rilvo {
+namespace rilvo::planning {
 namespace {
 
 /// The look-alike of a class whose velocity is `change` away, or `kNone`.
@@ -133,4 +133,4 @@ std::optional<VelocityOrder> orderVelocitySteps(std::span<const Class> classes, 
     return std::nullopt;
 }
 
-}  // namespace rilvo
+}  // namespace rilvo::planning

@@ -9,9 +9,9 @@
 
 #include "engine/model/grouping.hpp"
 
-namespace rilvo {
+namespace rilvo::planning {
 
-/// Notes that share one change.
+/// Notes that share one change: the velocity step planner's own word, so it stays short within this stage.
 struct Class {
     std::size_t comp;     ///< Its set of look-alikes. Only the velocity tells the classes of one set apart.
     std::int64_t vel;     ///< The velocity that its terms test.
@@ -29,4 +29,4 @@ struct VelocityOrder {
 /// step.
 std::optional<VelocityOrder> orderVelocitySteps(std::span<const Class> classes, std::size_t maxSteps);
 
-}  // namespace rilvo
+}  // namespace rilvo::planning

@@ -16,6 +16,9 @@ namespace rilvo {
 namespace {
 
 using Notes = std::span<const RVVelPlanNote>;
+using planning::Class;
+using planning::orderVelocitySteps;
+using planning::VelocityOrder;
 
 std::int64_t wantedChange(const RVVelPlanNote& note) {
     return note.selected ? clampVelocity(note.vel + note.delta) - note.vel : 0;

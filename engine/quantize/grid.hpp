@@ -67,7 +67,8 @@ public:
         GridPos end;
     };
 
-    /// Takes the signatures in any order; one that makes no sense counts as 4/4.
+    /// Takes the signatures in any order; one that makes no sense counts as 4/4, the default metre: the search needs a
+    /// bar of some length, and reads no beats from it.
     explicit BarLines(std::span<const RVTimeSig> timesig);
 
     double firstBeat() const { return firstBeat_; }

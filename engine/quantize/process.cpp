@@ -79,6 +79,7 @@ void unifyDoubles(std::span<const RVNote> notes, std::span<RVTarget> targets) {
 
 std::vector<RVTarget> rvProcess(std::span<const RVNote> notes, std::span<const RVTempo> tempoMap,
                                 std::span<const RVTimeSig> timesig, RVMode mode, RVOptions options) {
+    // The tempo in the caller's order, as the tempo lookup reads it; the bar lines sort a copy of the signatures.
     const TempoMap tempo(tempoMap);
     const quantize::BarLines barLines(timesig);
     std::vector<RVTarget> targets;

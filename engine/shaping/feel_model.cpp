@@ -177,14 +177,17 @@ std::optional<Tick> earlierEnd(const RVEarlierEnds& before, std::int64_t track) 
 
 }  // namespace
 
+// Not `rvvMeter`, whose answers rest on its own reading: here the numerator stands as given and only 6/8, 9/8 and
+// 12/8 are compound.
 FeelMeter meterAt(const SignatureMap& signatures, Tick tick) {
     const Signature signature = signatures.at(tick);
-    const Tick unit = kWholeNote / std::max<std::int64_t>(signature.den, 1);
+    const std::int64_t den = std::max<std::int64_t>(signature.den, 1);
+    const Tick unit = kWholeNote / den;
     const Tick length = std::max<Tick>(signature.num * unit, 1);
-    const bool compound = signature.num > 5 && signature.num % 3 == 0 && signature.den == 8;
+    const bool compound = isCompound(signature.num, den);
     return {.start = tick - (tick - signature.start) % length,
             .length = length,
-            .beat = compound ? 3 * unit : unit,
+            .beat = countedBeat(signature.num, den),
             .sub = compound ? unit : std::max<Tick>(unit / 2, 1)};
 }
 

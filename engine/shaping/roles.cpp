@@ -1,5 +1,6 @@
 #include "engine/shaping/roles.hpp"
 
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -124,23 +125,30 @@ std::optional<std::int64_t> findSplit(Notes notes, const Groups& clusters) {
     return split;
 }
 
-/// The notes of earlier clusters that could still hide a lower one.
+/// The notes of earlier clusters that could still hide a lower one. Of two notes, one that is no higher and ends no
+/// later hides nothing that the other does not, so only a staircase is kept: from the highest pitch down, each note
+/// ends later than every higher one. It holds at most one note per pitch, however large a chord grows.
 class HeldNotes {
 public:
     /// A higher note sounds over at least half of `note`, which was struck at `anchor`.
     bool cover(const RVVelNote& note, Tick anchor) const {
         const Tick halfway = anchor + std::max(note.len / 2, kLegatoOverlap);
-        return std::any_of(held_.begin(), held_.end(),
-                           [&](const Held& held) { return held.pitch > note.pitch && held.end >= halfway; });
+        const auto lower = firstAtOrBelow(note.pitch);
+        return lower != stairs_.begin() && std::prev(lower)->end >= halfway;
     }
 
-    /// Forgets what has ended, and what can cover nothing that `note` does not.
+    /// Forgets what has ended. Of `note` and the notes held, keeps none that can cover only what another one covers.
     void add(const RVVelNote& note, Tick anchor) {
         const Held added{note.pitch, endOf(note)};
-        std::erase_if(held_, [&](const Held& held) {
-            return held.end <= anchor || (held.pitch <= added.pitch && held.end <= added.end);
-        });
-        held_.push_back(added);
+        stairs_.erase(stairs_.begin(), std::partition_point(stairs_.begin(), stairs_.end(),
+                                                            [&](const Held& held) { return held.end <= anchor; }));
+        const auto notLower = std::partition_point(stairs_.begin(), stairs_.end(),
+                                                   [&](const Held& held) { return held.pitch >= added.pitch; });
+        if (notLower != stairs_.begin() && std::prev(notLower)->end >= added.end) return;
+        const auto first = firstAtOrBelow(added.pitch);
+        const auto last =
+            std::partition_point(first, stairs_.cend(), [&](const Held& held) { return held.end <= added.end; });
+        stairs_.insert(stairs_.erase(first, last), added);
     }
 
 private:
@@ -148,7 +156,13 @@ private:
         std::int64_t pitch;
         Tick end;
     };
-    std::vector<Held> held_;
+
+    std::vector<Held>::const_iterator firstAtOrBelow(std::int64_t pitch) const {
+        return std::partition_point(stairs_.cbegin(), stairs_.cend(),
+                                    [&](const Held& held) { return held.pitch > pitch; });
+    }
+
+    std::vector<Held> stairs_;  ///< By pitch from the highest down, and so by end from the earliest on.
 };
 
 /// The melody so far, and whether the top note of a polyphonic cluster carries it on.
@@ -186,13 +200,13 @@ private:
     std::int64_t upperPitch_ = 0;  ///< The last melody pitch in the upper register.
 };
 
-bool endsPhrase(std::optional<Tick> rest, Tick at, const Timeline& timeline) {
+bool endsPhrase(std::optional<Tick> rest, Tick at, const RVVTimeline& timeline) {
     if (!rest || *rest <= 0) return false;
     const double nearlyABeat = kPhraseRestBeats * static_cast<double>(rvvMeter(timeline.signatures, at).beatLen);
     return static_cast<double>(*rest) >= std::min(ticksOf(kPhraseRestMs, timeline.tempo, at), nearlyABeat);
 }
 
-std::vector<RVVelRole> findMelody(Notes notes, const Clusters& clusters, const Timeline& timeline) {
+std::vector<RVVelRole> findMelody(Notes notes, const Clusters& clusters, const RVVTimeline& timeline) {
     const bool polyphonic = isPolyphonic(notes, clusters);
     MelodyLine line(polyphonic ? findSplit(notes, clusters.notes) : std::nullopt);
     HeldNotes held;
@@ -216,7 +230,7 @@ std::vector<RVVelRole> findMelody(Notes notes, const Clusters& clusters, const T
 
 }  // namespace
 
-RVVRoles rvvRoles(std::span<const RVVelNote> notes, const Timeline& timeline) {
+RVVRoles rvvRoles(std::span<const RVVelNote> notes, const RVVTimeline& timeline) {
     Indices order = orderBy(notes.size(), [&](std::size_t index) {
         return std::pair{notes[index].pos, -notes[index].pitch};
     });

@@ -11,7 +11,8 @@
 
 namespace rilvo {
 
-struct Timeline {
+/// The tempo and the signatures of a take in the order of time, as the velocity model reads them.
+struct RVVTimeline {
     TempoMap tempo;
     SignatureMap signatures;
 };
@@ -28,6 +29,6 @@ inline Tick endOf(const RVVelNote& note) {
 }
 
 /// `notes` are those of one track, and at least one.
-RVVRoles rvvRoles(std::span<const RVVelNote> notes, const Timeline& timeline);
+RVVRoles rvvRoles(std::span<const RVVelNote> notes, const RVVTimeline& timeline);
 
 }  // namespace rilvo

@@ -1,5 +1,6 @@
 #include "engine/shaping/smoothing.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -35,24 +36,37 @@ double GaussianKernel::weight(double distance) {
     return known.weight;
 }
 
-// A pair of points shares its weight. Handing it to both at once still fills every sum in the order of time.
+// A pair of points shares its weight, and handing it to both at once still fills every sum in the order of time.
+// Points struck together lie at one time, so they have one window, one set of weights and one result: each run of
+// equal times is summed once, at its first point, which keeps a chord of thousands of notes linear.
 std::vector<double> rvvSmooth(std::span<const double> times, std::span<const double> values, GaussianKernel& kernel) {
     const double reach = kernel.reach();
     std::vector<WeightedSum> sums(times.size());
     std::vector<double> smoothed(times.size());
-    std::size_t end = 0;
-    for (std::size_t point = 0; point < times.size(); ++point) {
-        const double time = times[point];
-        const double value = values[point];
-        while (end < times.size() && times[end] - time <= reach) ++end;
-        WeightedSum sum = sums[point];
-        sum.add(1.0, value);
-        for (std::size_t later = point + 1; later < end; ++later) {
-            const double weight = kernel.weight(times[later] - time);
-            sum.add(weight, values[later]);
-            sums[later].add(weight, value);
+    std::size_t reached = 0;
+    for (std::size_t first = 0, end = 0; first < times.size(); first = end) {
+        const double time = times[first];
+        WeightedSum sum = sums[first];
+        for (end = first; end < times.size() && times[end] == time; ++end) sum.add(1.0, values[end]);
+        for (reached = std::max(reached, end); reached < times.size() && times[reached] - time <= reach;) ++reached;
+        if (end == first + 1) {
+            // A lone point hands itself on to every later point, which costs less than finding where runs begin.
+            for (std::size_t later = end; later < reached; ++later) {
+                const double weight = kernel.weight(times[later] - time);
+                sum.add(weight, values[later]);
+                sums[later].add(weight, values[first]);
+            }
+        } else {
+            double weight = 0.0;
+            for (std::size_t later = end; later < reached; ++later) {
+                const bool opensRun = times[later] != times[later - 1];
+                if (opensRun) weight = kernel.weight(times[later] - time);
+                sum.add(weight, values[later]);
+                for (std::size_t point = first; opensRun && point < end; ++point)
+                    sums[later].add(weight, values[point]);
+            }
         }
-        smoothed[point] = sum.values / sum.weights;
+        std::fill(smoothed.begin() + first, smoothed.begin() + end, sum.values / sum.weights);
     }
     return smoothed;
 }

@@ -33,7 +33,7 @@ struct Track {
     Indices accompaniment;
 };
 
-Track analyse(std::span<const RVVelNote> notes, const Timeline& timeline) {
+Track analyse(std::span<const RVVelNote> notes, const RVVTimeline& timeline) {
     const auto velocityOf = [](const RVVelNote& note) { return static_cast<double>(clampVelocity(note.vel)); };
     Track track{.notes = notes, .played = mapped(notes, velocityOf), .analysis = rvvRoles(notes, timeline)};
     track.melody.reserve(notes.size());
@@ -161,9 +161,9 @@ void balanceAccompaniment(const Track& track, Shaping shaping, std::span<double>
 }
 
 void capSpread(const Track& track, Shaping shaping, std::span<double> shaped) {
-    const double spread = rvvStd(shaped);
+    const double spread = standardDeviation(shaped);
     const double limit =
-        std::max(rvvStd(track.played) * shaping.params.rangeMax, shaping.dyn * shaping.params.minSpread);
+        std::max(standardDeviation(track.played) * shaping.params.rangeMax, shaping.dyn * shaping.params.minSpread);
     if (spread <= limit) return;
     const double centre = mean(shaped);
     for (double& velocity : shaped) velocity = centre + (limit * (velocity - centre)) / spread;
@@ -178,7 +178,7 @@ void restoreLevel(const Track& track, std::span<double> shaped) {
 
 void addLife(const Track& track, IndexSpan stream, Shaping shaping, std::span<double> shaped) {
     if (stream.size() < 2) return;
-    if (rvvStd(stream, [&](std::size_t index) { return track.played[index]; }) >= kLifelessSpread) return;
+    if (standardDeviation(stream, [&](std::size_t index) { return track.played[index]; }) >= kLifelessSpread) return;
     for (const std::size_t index : stream) {
         const RVVelNote& note = track.notes[index];
         const double draw = Seed().with(note.track).with(note.pos).with(note.pitch).with(kLifeSalt).generator().gauss();
@@ -203,7 +203,7 @@ ClearAccents findClearAccents(const Track& track) {
 
 }  // namespace
 
-std::vector<std::int64_t> rvvShapeTrack(std::span<const RVVelNote> notes, const Timeline& timeline, double amount,
+std::vector<std::int64_t> rvvShapeTrack(std::span<const RVVelNote> notes, const RVVTimeline& timeline, double amount,
                                         const RVVelParams& params) {
     const Track track = analyse(notes, timeline);
     const Shaping shaping{params, std::clamp(mean(track.played) / kReferenceVelocity, kLeastScale, kMostScale)};

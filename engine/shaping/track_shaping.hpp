@@ -10,7 +10,7 @@
 namespace rilvo {
 
 /// One velocity per note. `amount` lies in 0...1.
-std::vector<std::int64_t> rvvShapeTrack(std::span<const RVVelNote> notes, const Timeline& timeline, double amount,
+std::vector<std::int64_t> rvvShapeTrack(std::span<const RVVelNote> notes, const RVVTimeline& timeline, double amount,
                                         const RVVelParams& params);
 
 }  // namespace rilvo

@@ -9,7 +9,9 @@ namespace {
 /// Fewer notes show no dynamics to work from.
 constexpr std::size_t kFewestShapedNotes = 3;
 
-Timeline sortedTimeline(std::span<const RVTempo> tempo, std::span<const RVTimeSig> timesig) {
+/// The velocity model reads the changes in the order of time, whatever order they come in; humanize and the quantizer
+/// read a tempo list in the caller's order, as the tempo lookup does, and agree with this on every sorted list.
+RVVTimeline sortedTimeline(std::span<const RVTempo> tempo, std::span<const RVTimeSig> timesig) {
     return {TempoMap(sortedByBeat(tempo)), SignatureMap(sortedByBeat(timesig))};
 }
 
@@ -32,7 +34,7 @@ std::vector<std::int64_t> rvShapeVelocities(std::span<const RVVelNote> notes, st
     std::vector<std::int64_t> velocities = mapped(notes, [](const RVVelNote& note) { return clampVelocity(note.vel); });
     const double fraction = clampFraction(amount);
     if (fraction == 0.0) return velocities;
-    const Timeline timeline = sortedTimeline(tempo, timesig);
+    const RVVTimeline timeline = sortedTimeline(tempo, timesig);
     answerByTrack(notes, kFewestShapedNotes, velocities,
                   [&](std::span<const RVVelNote> track) { return rvvShapeTrack(track, timeline, fraction, params); });
     return velocities;
@@ -41,7 +43,7 @@ std::vector<std::int64_t> rvShapeVelocities(std::span<const RVVelNote> notes, st
 std::vector<RVVelRole> rvVelocityRoles(std::span<const RVVelNote> notes, std::span<const RVTempo> tempo,
                                        std::span<const RVTimeSig> timesig) {
     std::vector<RVVelRole> roles(notes.size());
-    const Timeline timeline = sortedTimeline(tempo, timesig);
+    const RVVTimeline timeline = sortedTimeline(tempo, timesig);
     answerByTrack(notes, 1, roles, [&](std::span<const RVVelNote> track) { return rvvRoles(track, timeline).roles; });
     return roles;
 }

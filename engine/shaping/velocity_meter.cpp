@@ -9,6 +9,7 @@ RVVMeter rvvMeter(const SignatureMap& signatures, Tick tick) {
     const std::int64_t num = std::max<std::int64_t>(signature.num, 1);
     const Tick unit = kWholeNote / std::clamp<std::int64_t>(signature.den, 1, kWholeNote);
     const Tick barLen = num * unit;
+    // Wider than `isCompound`, as the model was trained: 6/16 and 12/32 lay their accents on dotted beats too.
     const bool compound = signature.den >= 8 && num > 5 && num % 3 == 0;
     const std::int64_t beats = compound ? num / 3 : num;
     return {.barStart = tick >= signature.start ? tick - (tick - signature.start) % barLen : signature.start,

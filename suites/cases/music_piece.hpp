@@ -19,9 +19,8 @@ struct Bar {
     constexpr Tick length() const { return metre.num * kWholeNote / metre.den; }
     constexpr Tick end() const { return start + length(); }
 
-    /// 6/8, 9/8 and 12/8, which are counted in dotted quarters.
-    constexpr bool compound() const { return metre.den == 8 && metre.num > 3 && metre.num % 3 == 0; }
-    constexpr Tick beatLength() const { return (compound() ? 3 : 1) * kWholeNote / metre.den; }
+    constexpr bool compound() const { return isCompound(metre.num, metre.den); }
+    constexpr Tick beatLength() const { return countedBeat(metre.num, metre.den); }
 };
 
 /// The players' slow drift around the click. All in beats but the phase.

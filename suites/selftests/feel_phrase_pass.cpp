@@ -48,11 +48,6 @@ FeelTrial drawTrial(LcgRng& rng) {
     return trial;
 }
 
-Tick countedBeat(const RVTimeSig& meter) {
-    const bool compound = meter.den == 8 && meter.num >= 6 && meter.num % 3 == 0;
-    return (compound ? 3 : 1) * kWholeNote / meter.den;
-}
-
 /// What lies around a note on its track, in ticks from its target.
 struct Surroundings {
     std::optional<Tick> rest;  ///< Since the last end among the earlier notes; negative while one still sounds.
@@ -108,7 +103,7 @@ void countNote(PhraseStartTally& tally, const FeelTrial& trial, std::span<const 
     const Tick offset = offsets[index];
     const bool fullStrength = trial.strength == 1.0;
     const Surroundings around = surroundingsOf(note, trial.notes, track);
-    if (around.rest && *around.rest < countedBeat(trial.meter)) {
+    if (around.rest && *around.rest < countedBeat(trial.meter.num, trial.meter.den)) {
         tally.inner.count(offset);
         if (fullStrength) tally.innerAtFullStrength.count(offset);
         return;

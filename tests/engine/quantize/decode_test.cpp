@@ -14,7 +14,7 @@ using test::note;
 using test::Take;
 using testing::ElementsAreArray;
 
-using Places = std::vector<std::pair<GridPos, bool>>;  // position, on the triplet grid
+using Places = std::vector<std::pair<PlacePos, bool>>;  // position, on the triplet grid
 
 Places placesOf(const Placement& placement) {
     return mapped(placement, [](const Place& place) { return std::pair{place.q, place.trip}; });
@@ -33,7 +33,8 @@ std::vector<RVCoreNote> eighths(double lag = 0.0) {
 
 Places onEighths(std::size_t count) {
     Places places;
-    for (std::size_t step = 0; step < count; ++step) places.emplace_back(kEighth * static_cast<GridPos>(step), false);
+    for (std::size_t step = 0; step < count; ++step)
+        places.emplace_back(placePos(kEighth * static_cast<GridPos>(step)), false);
     return places;
 }
 

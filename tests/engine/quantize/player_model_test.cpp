@@ -23,7 +23,8 @@ Take eighths(std::size_t count, double length, std::span<const double> late = {}
 }
 
 Placement onEighths(std::size_t count) {
-    return mapped(allIndices(count), [](std::size_t step) { return Place{.q = kEighth * static_cast<GridPos>(step)}; });
+    return mapped(allIndices(count),
+                  [](std::size_t step) { return Place{.q = placePos(kEighth * static_cast<GridPos>(step))}; });
 }
 
 TEST(PlayerModel, LearnsHowLongThePlayerHoldsANoteForItsStep) {
@@ -45,7 +46,7 @@ TEST(PlayerModel, MakesThePlacesThatThePieceUsesCheaper) {
     const Take take = eighths(12, 0.25);
     const Ctx ctx = take.events();
     const Placement triplets = mapped(allIndices(12), [](std::size_t step) {
-        return Place{.q = kEighthTriplet * static_cast<GridPos>(step), .trip = true};
+        return Place{.q = placePos(kEighthTriplet * static_cast<GridPos>(step)), .trip = true};
     });
     const Style style = styleAdjust(ctx, triplets, 0);
     EXPECT_LT(style[kEighthTriplets], 0.0);

@@ -199,24 +199,29 @@ TEST(VelocityMeter, RanksThePlacesOfABar) {
     }
 }
 
-TEST(Smoothing, GivesTheBitsOfTheDirectSum) {
+TEST(Smoothing, GivesTheBitsOfTheDirectSumAlsoForChordsOfManyNotes) {
     RVRandom random{5};
-    std::vector<double> times{0.0};
-    while (times.size() < 400) times.push_back(times.back() + toBeats(static_cast<Tick>(random.next() % 5 * 80)));
-    const std::vector<double> values = mapped(times, [&](double) { return 127 * random.unit(); });
-    const std::vector<double> direct = mapped(times, [&](double time) {
-        double weights = 0.0;
-        double sum = 0.0;
-        for (std::size_t other = 0; other < times.size(); ++other) {
-            if (std::abs(times[other] - time) > 4.5) continue;
-            const double weight = std::exp(-0.5 * square((times[other] - time) / 1.5));
-            weights += weight;
-            sum += weight * values[other];
+    for (const std::uint64_t notesPerOnset : {1, 40}) {
+        std::vector<double> times{0.0};
+        while (times.size() < 400) {
+            const bool struckTogether = random.next() % notesPerOnset != 0;
+            times.push_back(times.back() + (struckTogether ? 0.0 : toBeats(static_cast<Tick>(random.next() % 5 * 80))));
         }
-        return sum / weights;
-    });
-    GaussianKernel kernel(1.5);
-    EXPECT_EQ(rvvSmooth(times, values, kernel), direct);
+        const std::vector<double> values = mapped(times, [&](double) { return 127 * random.unit(); });
+        const std::vector<double> direct = mapped(times, [&](double time) {
+            double weights = 0.0;
+            double sum = 0.0;
+            for (std::size_t other = 0; other < times.size(); ++other) {
+                if (std::abs(times[other] - time) > 4.5) continue;
+                const double weight = std::exp(-0.5 * square((times[other] - time) / 1.5));
+                weights += weight;
+                sum += weight * values[other];
+            }
+            return sum / weights;
+        });
+        GaussianKernel kernel(1.5);
+        EXPECT_EQ(rvvSmooth(times, values, kernel), direct) << notesPerOnset << " notes per onset";
+    }
 }
 
 }  // namespace

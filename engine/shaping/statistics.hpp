@@ -1,3 +1,0 @@
-#pragma once
-// Moved to engine/model/statistics.hpp.
-#include "engine/model/statistics.hpp"
