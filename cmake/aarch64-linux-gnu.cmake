@@ -1,6 +1,7 @@
-# Cross-builds for 64-bit Arm Linux with Debian's g++-aarch64-linux-gnu; the tests and the tool then run
-# through qemu-user. {fmt} must be header-only here (-DZOREZ_FMT_HEADER_ONLY=ON): the compiled one on the
-# build machine is for the build machine, but its headers serve any target, and so do nlohmann/json's.
+# Cross-builds for 64-bit Arm Linux with Debian's g++-aarch64-linux-gnu; the tool then runs through qemu-user, and so
+# does whatever CMake itself runs of the build. Preset aarch64 builds no tests (README.md, "Other toolchains").
+# {fmt} must be header-only here (-DZOREZ_FMT_HEADER_ONLY=ON): the compiled one on the build machine is for the build
+# machine, but its headers serve any target, and so do nlohmann/json's.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
