@@ -156,7 +156,7 @@ TEST(FileWrites, WritesInPlaceWhereNoOtherFileFitsBesideTheTarget) {
     EXPECT_EQ(sandbox.read(longName), R"({"results":[]})");
 }
 
-TEST(FileWrites, PermissionsDecideAsBefore) {
+TEST(FileWrites, WritesInPlaceInAFolderClosedToNewFilesAndRefusesAReadOnlyFile) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for the superuser";
     using std::filesystem::perms;
     const test::Sandbox sandbox;
