@@ -174,7 +174,7 @@ std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path) {
 }
 
 std::error_code writeFile(const std::string& path, std::string_view text) {
-    return writeWhole(path, std::as_bytes(std::span(text)));
+    return writeWhole(path, std::as_bytes(std::span<const char>(text.data(), text.size())));
 }
 
 std::error_code writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
