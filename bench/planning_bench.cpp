@@ -1,10 +1,12 @@
-// The three planners, the simulation and the preset writer, on takes of growing length.
+// The three planners, the simulation, the preset writer and the calibration of a Logic Pro region, on takes of growing
+// length.
 #include <cstdint>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/takes.hpp"
+#include "engine/daw/logic_time_map.hpp"
 #include "engine/daw/preset_writer.hpp"
 #include "engine/model/arithmetic.hpp"
 #include "engine/model/grouping.hpp"
@@ -82,6 +84,29 @@ void writePresets(benchmark::State& state) {
     countNotes(state);
 }
 
+/// Calibration of a region whose notes all share one pitch and one length, where the export differs in one length:
+/// every division is tried over a long run of look-alikes, and none fits.
+void calibrateOnePitch(benchmark::State& state) {
+    constexpr Tick kStep = 240;  ///< A sixteenth at the event list's 960 per quarter note.
+    constexpr Tick kLength = 200;
+    constexpr Tick kTicksPerBar = 3840;
+    const LogicRegionLine region{.pos = {1, 1, 1, 1}, .name = "R", .track = 1, .len = {1, 0, 0, 0}};
+    std::vector<LogicTextNote> listed;
+    RVSMF exported{.tempo = {{0.0, 120.0}}, .timesig = {{0.0, 4, 4}}};
+    for (Tick nth = 0; nth < state.range(0); ++nth) {
+        const Tick pos = kStep * nth;
+        const LogicQuad start{pos / kTicksPerBar + 1, pos % kTicksPerBar / 960 + 1, pos % 960 / kStep + 1, 1};
+        listed.push_back({.pos = start, .len = {0, 0, 0, kLength}, .channel = 1, .pitch = 60, .vel = 80, .relVel = 64});
+        exported.notes.push_back(
+            {.pos = pos / 2, .len = kLength / 2, .pitch = 60, .vel = 80, .sel = false, .track = 0});
+    }
+    exported.notes[exported.notes.size() / 2].len *= 2;
+    for ([[maybe_unused]] const auto iteration : state) {
+        benchmark::DoNotOptimize(LogicTimeMap::calibrate(region, listed, exported));
+    }
+    countNotes(state);
+}
+
 void takeSizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(2'500)->Arg(5'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 }
@@ -93,6 +118,7 @@ BENCHMARK_CAPTURE(simulate, offGrid, 0.7)->Apply(takeSizes);
 BENCHMARK(planOffsets)->Apply(takeSizes);
 BENCHMARK(planVelocities)->Apply(takeSizes);
 BENCHMARK(writePresets)->Apply(takeSizes);
+BENCHMARK(calibrateOnePitch)->Apply(takeSizes);
 
 }  // namespace
 }  // namespace rilvo::bench

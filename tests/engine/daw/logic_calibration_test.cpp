@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -245,18 +244,16 @@ TEST(LogicCalibration, AgreesWithAScanOfEveryNoteAgainstEveryNote) {
     EXPECT_LT(found, 360);
 }
 
-TEST(LogicCalibration, GivesUpOnALongRunOfOnePitchQuickly) {
+TEST(LogicCalibration, TellsALongRunOfOnePitchFromOneThatDiffersInOneNote) {
     std::vector<Played> played;
     for (Tick nth = 0; nth < 3000; ++nth) played.push_back({.pos = 240 * nth, .len = 200});
     std::vector<Played> differing = played;
     differing[1500].len = 240;
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(LogicTimeMap::calibrate(kRegion, listed(played), exportOf(differing)));
     std::vector<LogicTextNote> onDivisions = listed(played);  // differ under every division size
     for (LogicTextNote& note : onDivisions) note.pos[3] = 1;
     EXPECT_FALSE(LogicTimeMap::calibrate(kRegion, onDivisions, exportOf(differing)));
     EXPECT_TRUE(LogicTimeMap::calibrate(kRegion, listed(played), exportOf(played, 480)));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
 }
 
 }  // namespace
