@@ -59,8 +59,8 @@ bool namesADescriptor(const std::filesystem::path& link) {
 }
 
 /// The file that `path` names once its symbolic links are followed, whether or not that file exists; nothing when it
-/// names an open descriptor. A loop of links stops after as many steps as a system follows; opening the last one then
-/// tells the error.
+/// names an open descriptor. A loop of links stops after as many steps as a system follows; the write through `path`
+/// then tells the error.
 std::optional<std::filesystem::path> finalTarget(const std::string& path) {
     constexpr int kMostLinks = 40;  ///< The links that Linux follows in one path.
     std::filesystem::path target = path;
