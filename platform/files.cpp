@@ -41,14 +41,6 @@ std::optional<Content> readWhole(const std::string& path) {
     return content;
 }
 
-/// Writes the bytes through `path` as it stands: what a device, a FIFO or a folder makes of that is theirs to say.
-std::error_code writeInPlace(const std::string& path, std::span<const std::byte> bytes) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return lastError();
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return lastError();
-    return std::fclose(file.release()) == 0 ? std::error_code{} : lastError();
-}
-
 /// Whether `link` lies in a process's folder of open descriptors, /proc/<process>/fd, where /dev/stdout and /dev/fd/<n>
 /// lead on Linux. Such a link names the descriptor, whatever file it may have open.
 bool namesADescriptor(const std::filesystem::path& link) {
@@ -75,6 +67,9 @@ std::optional<std::filesystem::path> finalTarget(const std::string& path) {
     return target;
 }
 
+/// An ordinary create: the mode that the umask and the folder's default permissions give.
+constexpr mode_t kNewFileMode = 0666;
+
 std::error_code writeAll(int descriptor, std::span<const std::byte> bytes) {
     while (!bytes.empty()) {
         const ssize_t count = write(descriptor, bytes.data(), bytes.size());
@@ -85,13 +80,20 @@ std::error_code writeAll(int descriptor, std::span<const std::byte> bytes) {
     return {};
 }
 
+/// Writes the bytes through `path` as it stands: what a device, a FIFO or a folder makes of that is theirs to say.
+std::error_code writeInPlace(const std::string& path, std::span<const std::byte> bytes) {
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+    if (descriptor < 0) return lastError();
+    const std::error_code error = writeAll(descriptor, bytes);
+    if (close(descriptor) != 0 && !error) return lastError();
+    return error;
+}
+
 /// A new file beside the target, under a name of its own that starts with a dot. Unless it takes the target's place,
 /// it is removed again.
 class Replacement {
 public:
     explicit Replacement(const std::filesystem::path& target) : target_(target) {
-        // An ordinary create: the mode that the umask and the folder's default permissions give.
-        constexpr mode_t kNewFileMode = 0666;
         constexpr int kNamesToTry = 100;  ///< Names already taken are skipped; so many in a row mean something else.
         const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
         std::random_device entropy;
