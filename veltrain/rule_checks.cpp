@@ -7,6 +7,7 @@
 #include "engine/model/grouping.hpp"
 #include "engine/model/time_base.hpp"
 #include "platform/console.hpp"
+#include "veltrain/scenarios/notation.hpp"
 
 namespace rilvo::veltrain {
 namespace {
@@ -57,11 +58,8 @@ void checkSelection(const VelocityModel& model, const Selection& selection, doub
 Selection duet() {
     constexpr std::int64_t kTracks = 2;
     constexpr std::int64_t kNotes = 64;
-    constexpr Tick kSixteenth = rvPPQ / 4;
     constexpr Tick kDetached = 110;  ///< A little shorter than a sixteenth.
     constexpr std::int64_t kMiddleC = 60;
-    constexpr std::int64_t kFifth = 7;
-    constexpr std::int64_t kOctave = 12;
     constexpr std::int64_t kSoftest = 50;
     constexpr std::int64_t kVelocityStep = 37;
     constexpr std::int64_t kVelocities = 60;
