@@ -103,10 +103,11 @@ public:
             if (descriptor_ < 0 && errno != EEXIST) break;
         }
         if (descriptor_ < 0) creationError_ = lastError();
+        holding_ = descriptor_ >= 0;
     }
     ~Replacement() {
         if (descriptor_ >= 0) close(descriptor_);
-        if (holdsTemporary()) unlink(temporary_.c_str());
+        discard();
     }
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
@@ -129,18 +130,22 @@ public:
         if (fsync(descriptor_) != 0) return lastError();
         if (close(std::exchange(descriptor_, -1)) != 0) return lastError();
         if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return lastError();
-        placed_ = true;
+        holding_ = false;
         return {};
     }
 
-private:
-    bool holdsTemporary() const { return !creationError_ && !placed_; }
+    /// Removes the temporary file now, unless it has taken the target's place.
+    void discard() {
+        if (holding_) unlink(temporary_.c_str());
+        holding_ = false;
+    }
 
+private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     int descriptor_ = -1;
     std::error_code creationError_;
-    bool placed_ = false;
+    bool holding_ = false;  ///< Whether the temporary file is there under its own name.
 };
 
 /// A regular file, or one that does not exist yet, is replaced whole or not at all: the bytes go to a temporary file
@@ -162,7 +167,12 @@ std::error_code writeWhole(const std::string& path, std::span<const std::byte> b
         const bool diskFull = error == std::errc::no_space_on_device || error.value() == EDQUOT;
         return diskFull ? error : writeInPlace(path, bytes);
     }
-    return replacement.place(bytes, exists ? &found : nullptr);
+    const std::error_code error = replacement.place(bytes, exists ? &found : nullptr);
+    if (error != std::errc::operation_not_permitted && error != std::errc::permission_denied) return error;
+    // A folder may take new files and still keep the files of others from being replaced, as /tmp does by its sticky
+    // bit: such a file, which may be written, is written in place as before.
+    replacement.discard();
+    return writeInPlace(path, bytes);
 }
 
 }  // namespace
