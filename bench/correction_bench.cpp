@@ -29,10 +29,13 @@ Bytes midiFileOf(const Take& take) {
     return file;
 }
 
+/// A tempo change at every note, to the note's pitch plus this many beats per minute: 81 to 128 bpm.
+constexpr double kTempoAbovePitch = 40.0;
+
 Take tempoOnEveryNote(std::int64_t noteCount) {
     Take take = playedTake(noteCount);
     const auto changeAt = [](const RVNote& note) {
-        return RVTempo{toBeats(note.pos), 40.0 + static_cast<double>(note.pitch)};
+        return RVTempo{toBeats(note.pos), kTempoAbovePitch + static_cast<double>(note.pitch)};
     };
     take.tempo = sortedByBeat<RVTempo>(mapped(take.notes, changeAt));
     return take;
@@ -48,10 +51,12 @@ Take signatureInEveryBar(std::int64_t noteCount) {
     return take;
 }
 
+/// Each track is a take of its own, so many short ones weigh what is done once per track.
 Take tracksOfEightNotes(std::int64_t noteCount) {
+    constexpr std::size_t kNotesPerTrack = 8;
     Take take = signatureInEveryBar(noteCount);
     for (std::size_t index = 0; index < take.notes.size(); ++index)
-        take.notes[index].track = static_cast<std::int64_t>(index / 8);
+        take.notes[index].track = static_cast<std::int64_t>(index / kNotesPerTrack);
     return take;
 }
 

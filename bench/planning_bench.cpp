@@ -53,9 +53,10 @@ void simulate(benchmark::State& state, double strength) {
 }
 
 void planOffsets(benchmark::State& state) {
+    constexpr double kOffsetSpread = 15.0;  ///< Standard deviation of the wanted offsets, ticks.
     RVRandom random{2};
     const std::vector<RVOffsetNote> notes = mapped(playedTake(state.range(0)).notes, [&](const RVNote& note) {
-        const Tick off = roundToInt(15.0 * random.gauss());
+        const Tick off = roundToInt(kOffsetSpread * random.gauss());
         return RVOffsetNote{
             .pos = snapped(note.pos), .len = snapped(note.len), .pitch = note.pitch, .off = off, .track = note.track};
     });
@@ -64,9 +65,10 @@ void planOffsets(benchmark::State& state) {
 }
 
 void planVelocities(benchmark::State& state) {
+    constexpr double kChangeRange = 50.0;  ///< The wanted changes lie evenly between -25 and 25 velocity steps.
     RVRandom random{3};
     const std::vector<RVVelPlanNote> notes = mapped(playedTake(state.range(0)).notes, [&](const RVNote& note) {
-        const std::int64_t delta = roundToInt(50.0 * (random.unit() - 0.5));
+        const std::int64_t delta = roundToInt(kChangeRange * (random.unit() - 0.5));
         return RVVelPlanNote{
             .pos = note.pos, .len = note.len, .pitch = note.pitch, .vel = note.vel, .delta = delta, .selected = true};
     });

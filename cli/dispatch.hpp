@@ -12,7 +12,8 @@ enum class ExitStatus {
     notRunning = 3,      ///< The application's socket cannot be reached.
 };
 
-/// Runs the command that the first word names. A line that names none is forwarded to the application.
+/// Runs the command that the first word names. A line that names none is forwarded to the application as one line, and
+/// refused before any connection when a word holds a line feed or a carriage return.
 ExitStatus dispatch(platform::Words args);
 
 /// Makes a failed allocation, anywhere, print one line and end the process with `ExitStatus::failure`.

@@ -41,14 +41,6 @@ std::optional<Content> readWhole(const std::string& path) {
     return content;
 }
 
-/// Writes the bytes through `path` as it stands: what a device, a FIFO or a folder makes of that is theirs to say.
-std::error_code writeInPlace(const std::string& path, std::span<const std::byte> bytes) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return lastError();
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return lastError();
-    return std::fclose(file.release()) == 0 ? std::error_code{} : lastError();
-}
-
 /// Whether `link` lies in a process's folder of open descriptors, /proc/<process>/fd, where /dev/stdout and /dev/fd/<n>
 /// lead on Linux. Such a link names the descriptor, whatever file it may have open.
 bool namesADescriptor(const std::filesystem::path& link) {
@@ -59,8 +51,8 @@ bool namesADescriptor(const std::filesystem::path& link) {
 }
 
 /// The file that `path` names once its symbolic links are followed, whether or not that file exists; nothing when it
-/// names an open descriptor. A loop of links stops after as many steps as a system follows; opening the last one then
-/// tells the error.
+/// names an open descriptor. A loop of links stops after as many steps as a system follows; the write through `path`
+/// then tells the error.
 std::optional<std::filesystem::path> finalTarget(const std::string& path) {
     constexpr int kMostLinks = 40;  ///< The links that Linux follows in one path.
     std::filesystem::path target = path;
@@ -75,6 +67,9 @@ std::optional<std::filesystem::path> finalTarget(const std::string& path) {
     return target;
 }
 
+/// An ordinary create: the mode that the umask and the folder's default permissions give.
+constexpr mode_t kNewFileMode = 0666;
+
 std::error_code writeAll(int descriptor, std::span<const std::byte> bytes) {
     while (!bytes.empty()) {
         const ssize_t count = write(descriptor, bytes.data(), bytes.size());
@@ -85,13 +80,20 @@ std::error_code writeAll(int descriptor, std::span<const std::byte> bytes) {
     return {};
 }
 
+/// Writes the bytes through `path` as it stands: what a device, a FIFO or a folder makes of that is theirs to say.
+std::error_code writeInPlace(const std::string& path, std::span<const std::byte> bytes) {
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+    if (descriptor < 0) return lastError();
+    const std::error_code error = writeAll(descriptor, bytes);
+    if (close(descriptor) != 0 && !error) return lastError();
+    return error;
+}
+
 /// A new file beside the target, under a name of its own that starts with a dot. Unless it takes the target's place,
 /// it is removed again.
 class Replacement {
 public:
     explicit Replacement(const std::filesystem::path& target) : target_(target) {
-        // An ordinary create: the mode that the umask and the folder's default permissions give.
-        constexpr mode_t kNewFileMode = 0666;
         constexpr int kNamesToTry = 100;  ///< Names already taken are skipped; so many in a row mean something else.
         const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
         std::random_device entropy;
@@ -101,10 +103,11 @@ public:
             if (descriptor_ < 0 && errno != EEXIST) break;
         }
         if (descriptor_ < 0) creationError_ = lastError();
+        holding_ = descriptor_ >= 0;
     }
     ~Replacement() {
         if (descriptor_ >= 0) close(descriptor_);
-        if (holdsTemporary()) unlink(temporary_.c_str());
+        discard();
     }
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
@@ -127,18 +130,22 @@ public:
         if (fsync(descriptor_) != 0) return lastError();
         if (close(std::exchange(descriptor_, -1)) != 0) return lastError();
         if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return lastError();
-        placed_ = true;
+        holding_ = false;
         return {};
     }
 
-private:
-    bool holdsTemporary() const { return !creationError_ && !placed_; }
+    /// Removes the temporary file now, unless it has taken the target's place.
+    void discard() {
+        if (holding_) unlink(temporary_.c_str());
+        holding_ = false;
+    }
 
+private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     int descriptor_ = -1;
     std::error_code creationError_;
-    bool placed_ = false;
+    bool holding_ = false;  ///< Whether the temporary file is there under its own name.
 };
 
 /// A regular file, or one that does not exist yet, is replaced whole or not at all: the bytes go to a temporary file
@@ -160,7 +167,12 @@ std::error_code writeWhole(const std::string& path, std::span<const std::byte> b
         const bool diskFull = error == std::errc::no_space_on_device || error.value() == EDQUOT;
         return diskFull ? error : writeInPlace(path, bytes);
     }
-    return replacement.place(bytes, exists ? &found : nullptr);
+    const std::error_code error = replacement.place(bytes, exists ? &found : nullptr);
+    if (error != std::errc::operation_not_permitted && error != std::errc::permission_denied) return error;
+    // A folder may take new files and still keep the files of others from being replaced, as /tmp does by its sticky
+    // bit: such a file, which may be written, is written in place as before.
+    replacement.discard();
+    return writeInPlace(path, bytes);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path);
 /// target's place once they are all on the disk. A file that is replaced keeps its permission bits (and its owner, as
 /// far as the process may give it), and a symbolic link stays a link to the file it names. On a failure nothing is left
 /// behind and an existing file is as it was. What is not a regular file (a device, a FIFO) is written in place, and so
-/// is a file whose folder takes no new file.
+/// are a name of an open descriptor, such as /dev/stdout, and a file whose folder takes no new file or keeps it from
+/// being replaced.
 [[nodiscard]] std::error_code writeFile(const std::string& path, std::string_view text);
 [[nodiscard]] std::error_code writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 

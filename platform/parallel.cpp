@@ -18,7 +18,7 @@ constexpr std::size_t kChunksPerTaker = 4;
 
 /// Set while a thread runs iterations: a loop started from inside one runs on that thread alone, so no loop waits for
 /// a worker that waits for it.
-thread_local bool tInsideLoop = false;
+thread_local bool threadRunsIterations = false;
 
 /// One call of `parallelFor`: its range, handed out in chunks to whoever takes part.
 class Loop {
@@ -28,7 +28,7 @@ public:
 
     /// Runs chunks until none is left. The first failure stops the handing out and is kept for the caller.
     void work() {
-        tInsideLoop = true;
+        threadRunsIterations = true;
         for (std::size_t first = next_.fetch_add(chunk_); first < count_; first = next_.fetch_add(chunk_)) {
             try {
                 for (std::size_t index = first; index < std::min(first + chunk_, count_); ++index) body_(index);
@@ -38,7 +38,7 @@ public:
                 if (!failure_) failure_ = std::current_exception();
             }
         }
-        tInsideLoop = false;
+        threadRunsIterations = false;
     }
 
     void rethrowAnyFailure() const {
@@ -126,7 +126,7 @@ private:
 
 void parallelFor(std::size_t count, const std::function<void(std::size_t)>& body) {
     if (count == 0) return;
-    if (tInsideLoop || count == 1) {
+    if (threadRunsIterations || count == 1) {
         for (std::size_t index = 0; index < count; ++index) body(index);
         return;
     }

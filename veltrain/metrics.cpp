@@ -39,7 +39,8 @@ std::int64_t countInversions(IndexSpan melody, VelocitySpan played, VelocitySpan
 }  // namespace
 
 double vPearson(std::span<const double> first, std::span<const double> second) {
-    constexpr double kConstant = 1e-9;
+    /// A list whose squared deviations from its mean sum to less than this is practically constant.
+    constexpr double kPracticallyConstant = 1e-9;
     if (first.empty()) return 0.0;
     const double firstMean = mean(first);
     const double secondMean = mean(second);
@@ -53,7 +54,7 @@ double vPearson(std::span<const double> first, std::span<const double> second) {
         secondSquares += square(secondDeviation);
         products += firstDeviation * secondDeviation;
     }
-    if (firstSquares < kConstant || secondSquares < kConstant) return 0.0;
+    if (firstSquares < kPracticallyConstant || secondSquares < kPracticallyConstant) return 0.0;
     return products / std::sqrt(firstSquares * secondSquares);
 }
 

@@ -41,7 +41,7 @@ constexpr std::optional<VProfile> vProfileFromText(std::string_view text) {
 
 /// One performance of a scenario: each note of the score as it was played, and what a skilled player would have played.
 struct VInstance {
-    VScenario sc;
+    VScenario sc;  ///< The score that was played.
     VProfile profile;
     std::int64_t seed;
     bool heldOut;                  ///< Its family is never trained on, whichever set the instance is in.

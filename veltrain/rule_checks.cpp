@@ -7,6 +7,7 @@
 #include "engine/model/grouping.hpp"
 #include "engine/model/time_base.hpp"
 #include "platform/console.hpp"
+#include "veltrain/scenarios/notation.hpp"
 
 namespace rilvo::veltrain {
 namespace {
@@ -51,15 +52,24 @@ void checkSelection(const VelocityModel& model, const Selection& selection, doub
     checkLevels(groupByTrack(selection.notes), played, full, findings);
 }
 
-/// Two bars of sixteenths on each of two tracks, with scattered pitches and velocities.
+/// Two bars of sixteenths on each of two tracks, the tracks taking turns note by note, with scattered pitches and
+/// velocities: from one note to the next a fifth up, folded into the octave from middle C, and 37 steps louder, folded
+/// into 50...109.
 Selection duet() {
+    constexpr std::int64_t kTracks = 2;
+    constexpr std::int64_t kNotes = 64;
+    constexpr Tick kDetached = 110;  ///< A little shorter than a sixteenth.
+    constexpr std::int64_t kMiddleC = 60;
+    constexpr std::int64_t kSoftest = 50;
+    constexpr std::int64_t kVelocityStep = 37;
+    constexpr std::int64_t kVelocities = 60;
     Selection selection{.tempo = {kDefaultTempo}, .timesig = {kDefaultTimeSig}};
-    for (std::int64_t index = 0; index < 64; ++index) {
-        selection.notes.push_back({.track = index % 2,
-                                   .pitch = 60 + 7 * index % 12,
-                                   .pos = index / 2 * (rvPPQ / 4),
-                                   .len = 110,
-                                   .vel = 50 + 37 * index % 60});
+    for (std::int64_t index = 0; index < kNotes; ++index) {
+        selection.notes.push_back({.track = index % kTracks,
+                                   .pitch = kMiddleC + kFifth * index % kOctave,
+                                   .pos = index / kTracks * kSixteenth,
+                                   .len = kDetached,
+                                   .vel = kSoftest + kVelocityStep * index % kVelocities});
     }
     return selection;
 }

@@ -9,11 +9,12 @@
 
 namespace rilvo::veltrain {
 
+/// One trained parameter and the range that the search keeps it in.
 struct VSpec {
-    std::string_view name;
+    std::string_view name;    ///< As the engine names the field.
     double RVVelParams::*kp;  ///< The parameter.
-    double lo;
-    double hi;
+    double lo;                ///< The lowest value that the search gives it.
+    double hi;                ///< The highest.
 
     constexpr double width() const { return hi - lo; }
     constexpr double clamp(double value) const { return std::clamp(value, lo, hi); }

@@ -77,7 +77,8 @@ std::optional<std::vector<TimedEvent>> trackEvents(const MidiTrack& track) {
     return events;
 }
 
-/// False when two events lie further apart than a delta time can say.
+/// False when there are no events to write, since a note ends beyond 64 bits, or when two lie further apart than a
+/// delta time can say.
 bool appendTrackChunk(Bytes& file, const std::optional<std::vector<TimedEvent>>& events) {
     const std::optional<Bytes> data = events ? midi::trackData(*events) : std::nullopt;
     if (data) midi::appendChunk(file, midi::kTrackChunk, *data);

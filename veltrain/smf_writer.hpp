@@ -40,8 +40,8 @@ using EncodedSMF = Result<Bytes, std::string_view>;
 EncodedSMF encodeSMF(std::span<const RVTempo> tempo, std::span<const RVTimeSig> timesig,
                      std::span<const MidiTrack> tracks);
 
-/// Creates or replaces the file at `path`. On failure it prints "Cannot write ..." with the reason and returns false;
-/// when the failure is the encoding's, `path` is not touched.
+/// Creates or replaces the file at `path`, whole or not at all, as `platform::writeFile` does. On failure it prints
+/// "Cannot write ..." with the reason and returns false; when the failure is the encoding's, `path` is not touched.
 bool saveSMF(const std::string& path, const EncodedSMF& file);
 
 /// `encodeSMF`, then `saveSMF`.

@@ -17,13 +17,13 @@ struct CoreCase {
     std::string name;
     std::vector<RVNote> notes;
     std::vector<RVTempo> tempo;
-    std::vector<RVTimeSig> ts;
+    std::vector<RVTimeSig> ts;  ///< The time signatures.
     RVMode mode;
     bool legatoKeep;
 };
 
 struct CoreResult {
-    CoreCase c;
+    CoreCase c;                     ///< The case.
     std::vector<RVTarget> targets;  ///< As `rvProcess` returned them.
 };
 

@@ -44,7 +44,7 @@ template <class Rng>
 double drawFraction(Rng& rng) {
     const bool after = rng.chance(0.5);
     const double share = rng.unit();
-    if (after) return share * 0.999;
+    if (after) return share * kMostOfATick;
     return share < 0.5 ? 0.0 : rng.unit() - 0.5;
 }
 

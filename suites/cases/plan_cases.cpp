@@ -71,7 +71,7 @@ RVPlanNote playedNote(LcgRng& rng, Tick target, const Profile& profile) {
 
 /// The value at `share` (0...1) of the range that rounds to `ticks`.
 double unrounded(Tick ticks, double share) {
-    return (static_cast<double>(ticks) - 0.5) + share * 0.999;
+    return (static_cast<double>(ticks) - 0.5) + share * kMostOfATick;
 }
 
 }  // namespace

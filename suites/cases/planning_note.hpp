@@ -9,6 +9,10 @@
 
 namespace rilvo::suites {
 
+/// The most of a tick that a drawn fraction of the workstation's notes spans: a whole tick would reach a place that
+/// belongs to the next one.
+inline constexpr double kMostOfATick = 0.999;
+
 template <class Told>
 struct PlanningNote {
     Told note;        ///< What the planner is told: whole ticks.

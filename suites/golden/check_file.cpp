@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string_view>
+#include <tuple>
 
 #include "engine/model/grouping.hpp"
 #include "engine/model/limits.hpp"
@@ -11,6 +12,11 @@ namespace {
 
 using platform::JsonValue;
 
+// The numbers that a row holds at least: [beat, bpm], [beat, num, den] and [index, start, length].
+constexpr std::size_t kTempoColumns = 2;
+constexpr std::size_t kSignatureColumns = 3;
+constexpr std::size_t kTargetColumns = std::tuple_size_v<TargetRow>;
+
 /// Reads on past a bad value, and remembers that it met one.
 class CaseReader {
 public:
@@ -18,10 +24,12 @@ public:
         const JsonValue steps = entry.member("steps");
         return {.number = number,
                 .notes = mapped(notes, [&](JsonValue object) { return note(object); }),
-                .tempo = mapped(rows(entry.member("tempo"), 2), [&](JsonValue row) { return tempo(row); }),
-                .timesig = mapped(rows(entry.member("timesig"), 3), [&](JsonValue row) { return signature(row); }),
+                .tempo = mapped(rows(entry.member("tempo"), kTempoColumns), [&](JsonValue row) { return tempo(row); }),
+                .timesig = mapped(rows(entry.member("timesig"), kSignatureColumns),
+                                  [&](JsonValue row) { return signature(row); }),
                 .mode = rvModeFromText(entry.member("mode").text().value_or("")).value_or(RVMode::starts),
-                .targets = mapped(rows(entry.member("targets"), 3), [&](JsonValue row) { return target(row); }),
+                .targets =
+                    mapped(rows(entry.member("targets"), kTargetColumns), [&](JsonValue row) { return target(row); }),
                 .steps = steps.number() ? std::optional(integer(steps)) : std::nullopt};
     }
 

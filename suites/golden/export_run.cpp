@@ -20,6 +20,7 @@ ExportRun::ExportRun(std::string folder) : folder_(std::move(folder)) {
 void ExportRun::write(const GoldenFile& file) {
     Members scalars{{"generator", js("zorez goldenexport")}};
     append(scalars, file.scalars);
+    // The folder as it was given, unlike `platform::joinPath`: "out/" names "out//core.json", in a failure's line too.
     const std::optional<std::size_t> bytes = writeJSON(fmt::format("{}/{}", folder_, file.name), scalars, file.arrays);
     if (bytes) {
         fin(file, *bytes);

@@ -36,6 +36,8 @@ public:
     bool finish() const;
 
 private:
+    /// Finishes a file that was written: prints its summary line, keeps it for the closing block, and fails the run
+    /// when the file is too large.
     void fin(const GoldenFile& file, std::size_t bytes);
 
     platform::Stopwatch stopwatch_;

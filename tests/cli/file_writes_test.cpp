@@ -120,6 +120,28 @@ TEST(FileWrites, AReplacedFileKeepsItsOwner) {
     EXPECT_EQ(sandbox.read("theirs.json"), R"({"results":[]})");
 }
 
+TEST(FileWrites, WritesInPlaceWhereTheFolderKeepsOthersFromReplacingAFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the superuser may run the tool as someone else";
+    const test::Sandbox sandbox;
+    if (sandbox.run({"setpriv", "--version"}).status != 0) GTEST_SKIP() << "setpriv runs the tool as someone else";
+    using std::filesystem::perms;
+    sandbox.write("in.json", R"({"cases": []})");
+    std::filesystem::permissions(std::filesystem::path(sandbox.path("in.json")).parent_path(),
+                                 perms::owner_all | perms::group_exec | perms::others_exec);
+    // Shared as /tmp is: anyone may add a file, but only its owner may replace it, although anyone may write it.
+    std::filesystem::create_directories(sandbox.path("shared"));
+    std::filesystem::permissions(sandbox.path("shared"), perms::all | perms::sticky_bit);
+    sandbox.write("shared/result.json", "an earlier result");
+    std::filesystem::permissions(sandbox.path("shared/result.json"),
+                                 perms::owner_write | perms::group_write | perms::others_write);
+
+    const Finished run = sandbox.run({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", test::binaryPath(),
+                                      "enginecalc", "in.json", "shared/result.json"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(filesIn(sandbox.path("shared")),
+              (std::map<std::string, std::string>{{"result.json", R"({"results":[]})"}}));
+}
+
 TEST(FileWrites, WhatIsNoRegularFileIsWrittenThrough) {
     const test::Sandbox sandbox;
     ASSERT_EQ(mkfifo(sandbox.path("fifo").c_str(), 0600), 0);

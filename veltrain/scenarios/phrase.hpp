@@ -16,7 +16,7 @@ namespace rilvo::veltrain {
 /// The time that one note of a melody takes up.
 struct Slot {
     Tick pos;
-    Tick dur;
+    Tick dur;  ///< The slots of a rhythm lie end to end.
 };
 
 /// Up to four durations; the unused ones are 0.

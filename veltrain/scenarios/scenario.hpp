@@ -26,9 +26,9 @@ struct VScenario {
     std::string_view family;  ///< The `VFamily::name` of its generator.
     std::string_view title;   ///< May name a variant of the family.
     double tempo;             ///< Quarter notes per minute.
-    std::int64_t num;
-    std::int64_t den;
-    std::int64_t program;  ///< General MIDI, from 0.
+    std::int64_t num;         ///< The metre as a time signature writes it: the 6 of 6/8,
+    std::int64_t den;         ///< and the 8.
+    std::int64_t program;     ///< General MIDI, from 0.
     std::vector<VSNote> notes;
 
     /// The indices of the lead notes, ascending.
