@@ -177,8 +177,8 @@ std::optional<Tick> earlierEnd(const RVEarlierEnds& before, std::int64_t track) 
 
 }  // namespace
 
-// Not `rvvMeter`, whose answers rest on its own reading: here the numerator stands as given and only 6/8, 9/8 and
-// 12/8 are compound.
+// Not `rvvMeter`, whose answers rest on its own reading: here the numerator stands as given and only a metre of eighths
+// is compound.
 FeelMeter meterAt(const SignatureMap& signatures, Tick tick) {
     const Signature signature = signatures.at(tick);
     const std::int64_t den = std::max<std::int64_t>(signature.den, 1);
