@@ -187,7 +187,7 @@ void assignGroups(const Ctx& ctx, std::span<RVCoreInfo> answers) {
 
 void applyPlacement(std::span<const RVCoreNote> notes, const Ctx& ctx, const Placement& placement,
                     std::span<RVCoreInfo> answers) {
-    snapNotes(notes, ctx, finalLandings(ctx, placement), answers);  // which are gone before the graces are placed
+    snapNotes(notes, ctx, finalLandings(ctx, placement), answers);  // The landings are gone before the graces come.
     placeGraces(notes, ctx, answers);
 }
 
