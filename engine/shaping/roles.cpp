@@ -11,10 +11,12 @@ namespace {
 
 using Notes = std::span<const RVVelNote>;
 
+/// A slower tempo, 0 or a negative one included, counts as this, so that a span in milliseconds is always some ticks.
 constexpr double kSlowestBpm = 20.0;
 
 /// Notes this close to the first of a cluster are struck with it.
 constexpr double kClusterMs = 35.0;
+/// Whatever the tempo, a note this many ticks after the first is struck with it, and one further than the most is not.
 constexpr Tick kLeastClusterTicks = 8;
 constexpr Tick kMostClusterTicks = 40;
 
