@@ -15,7 +15,7 @@ struct Group {
     Indices idx;  ///< The members, never none. A note belongs to one group at most.
 };
 
-/// Groups that take the values `cur` to `tgt`, formed greedily, the largest round group first.
+/// Groups that take the current values `cur` to their targets `tgt`, formed greedily, the largest round group first.
 ///
 /// A near miss forms no group, and joins one only if that group's rounding happens to suit it. Near misses are lengths
 /// one tick off and, with `isPos`, starts one tick late. A start one tick early lies before its beat, and is no near
