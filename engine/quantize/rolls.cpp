@@ -7,7 +7,7 @@
 namespace rilvo::quantize {
 namespace {
 
-constexpr std::size_t kFewestNotes = 3;
+constexpr std::size_t kFewestNotes = 3;  ///< Of a roll; two are left to the chords and the grace notes.
 
 /// When a note of a roll begins, the earlier ones sound on for this share of the first one's duration, and this long.
 constexpr double kHeldShare = 0.25;

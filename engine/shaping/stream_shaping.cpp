@@ -16,6 +16,7 @@ namespace {
 constexpr Tick kSlotTicks = 30;
 constexpr std::int64_t kSlotKeysPerBarLength = 1024;
 
+/// A note's duration counts from a sixty-fourth to a whole note: beyond them, length tells no more of its weight.
 constexpr Tick kShortestDuration = 30;
 constexpr Tick kLongestDuration = 1920;
 
