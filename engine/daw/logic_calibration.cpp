@@ -20,6 +20,8 @@
 namespace rilvo {
 namespace {
 
+/// An exported note is an event-list note's own when their starts lie this close and their lengths that close: the
+/// export comes back at half the ticks of the list, and each rounds on its own.
 constexpr Tick kStartTolerance = 2;
 constexpr Tick kLengthTolerance = 3;
 /// Beyond every start that an index can hold.

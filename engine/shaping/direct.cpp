@@ -14,7 +14,7 @@
 namespace rilvo {
 namespace {
 
-constexpr std::size_t kGridsNamed = 3;
+constexpr std::size_t kGridsNamed = 3;  ///< The message names at most this many grids, the most used.
 constexpr std::int64_t kFullPercent = 100;
 
 struct Take {
