@@ -10,6 +10,8 @@
 
 namespace rilvo {
 
+/// One covering group: an operation and the notes that it serves. Not an element of `Groups`, which are plain lists of
+/// indices.
 struct Group {
     RVOp op;      ///< `round` or `fixed`. Takes every member to its target, from anywhere within a tick of its value.
     Indices idx;  ///< The members, never none. A note belongs to one group at most.
