@@ -23,10 +23,10 @@ struct Landing {
     std::size_t event;
     GridPos q;  ///< Its position on the grid.
     GridPos barPhase;
-    double songBeat;
-    std::string_view grid;
-    bool trip;  ///< On the triplet grid.
-    bool refused;
+    double songBeat;        ///< Where its notes go, beats from the song start; bit for bit a pin's start there.
+    std::string_view grid;  ///< The grid name that its heads take.
+    bool trip;              ///< On the triplet grid.
+    bool refused;           ///< Too far from the playing, or across a refused neighbour: its notes stay.
 };
 
 /// No selected note of the event was played anywhere near `position`.
