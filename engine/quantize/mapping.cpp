@@ -23,7 +23,7 @@ struct Landing {
     std::size_t event;
     GridPos q;  ///< Its position on the grid.
     GridPos barPhase;
-    double songBeat;        ///< Where its notes go, beats from the song start; bit for bit a pin's start there.
+    double songBeat;        ///< Where its notes go, song beats: the played start of a pin where one lies there.
     std::string_view grid;  ///< The grid name that its heads take.
     bool trip;              ///< On the triplet grid.
     bool refused;           ///< Too far from the playing, or across a refused neighbour: its notes stay.
