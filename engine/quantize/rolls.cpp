@@ -80,7 +80,7 @@ private:
                 ++notes;
             }
         }
-        return {notes, last->start};
+        return {.notes = notes, .lastStart = last->start};
     }
 
     /// A like note just before or after makes the spread a piece of a longer, even figure.
