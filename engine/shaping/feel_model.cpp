@@ -28,12 +28,13 @@ constexpr double kNoteDrawShare = 0.05;
 constexpr double kOffbeatDelayShare = 0.12;
 constexpr double kFanShare = 0.3;       ///< From the lowest note of a chord to the highest.
 constexpr double kFanStepShare = 0.12;  ///< At most, from one chord note to the next.
-constexpr double kLargestShare = 1.2;
+constexpr double kLargestShare = 1.2;   ///< A note's sway stays within this either side of its target.
 
 constexpr double kChordDrawLimit = 1.5;  ///< Standard deviations.
 
 /// An onset may use this share of the gap to each neighbour, so that two onsets never meet.
 constexpr double kWindowShare = 0.45;
+/// The first and the last onset count a missing neighbour two beats away, so that they keep a window of their own.
 constexpr Tick kGapWithoutNeighbour = 960;
 
 struct DriftWave {
