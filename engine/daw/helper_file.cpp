@@ -12,7 +12,7 @@ namespace {
 /// The controller that opens the file, with value 0 on channel 1: it tells the application's own file apart. General
 /// MIDI leaves controller 119 undefined, so no instrument acts on it.
 constexpr std::uint8_t kMarkerController = 119;
-constexpr std::int64_t kLastChannel = 15;
+constexpr std::int64_t kLastChannel = 15;  ///< Channels 1 to 16 are 0 to 15 in a status byte's low four bits.
 
 /// At one tick the note-offs come first, before the opening controller too; every other event keeps its place in the
 /// list, which holds the controller first and then each note's note-on and note-off.

@@ -20,6 +20,8 @@
 namespace rilvo {
 namespace {
 
+/// An exported note is an event-list note's own when their starts lie this close and their lengths that close: the
+/// export comes back at half the ticks of the list, and each rounds on its own.
 constexpr Tick kStartTolerance = 2;
 constexpr Tick kLengthTolerance = 3;
 /// Beyond every start that an index can hold.
@@ -55,23 +57,24 @@ public:
     }
 
 private:
-    Places window(const Timed& note, Tick offset) const {
+    NoteStarts window(const Timed& note, Tick offset) const {
         const Tick wanted = note.pos - offset;
         return index_.between(note.pitch, wanted - kStartTolerance, wanted + kStartTolerance);
     }
 
-    bool fits(const Place& place, const Timed& note) const {
+    bool fits(const NoteStart& place, const Timed& note) const {
         return std::abs(exported_[place.note].len - note.len) <= kLengthTolerance;
     }
 
     /// Whether the note would find a match if nothing were used.
     bool canMatch(const Timed& note, Tick offset) const {
-        const Places candidates = window(note, offset);
-        return std::any_of(candidates.begin(), candidates.end(), [&](const Place& place) { return fits(place, note); });
+        const NoteStarts candidates = window(note, offset);
+        return std::any_of(candidates.begin(), candidates.end(),
+                           [&](const NoteStart& place) { return fits(place, note); });
     }
 
     bool take(const Timed& note, Tick offset) {
-        const Places candidates = window(note, offset);
+        const NoteStarts candidates = window(note, offset);
         const auto first = static_cast<std::size_t>(candidates.data() - index_.all().data());
         for (std::size_t place = unused(first); place < first + candidates.size(); place = unused(place + 1)) {
             if (!fits(index_.all()[place], note)) continue;
@@ -101,7 +104,7 @@ std::optional<Tick> offsetFor(std::span<const Timed> placed, const PitchIndex& i
         static_cast<std::size_t>(std::min_element(placed.begin(), placed.end(), byStart) - placed.begin());
     const auto latest =
         static_cast<std::size_t>(std::max_element(placed.begin(), placed.end(), byStart) - placed.begin());
-    const Places candidates = index.between(placed[earliest].pitch, -kAnyTick, kAnyTick);
+    const NoteStarts candidates = index.between(placed[earliest].pitch, -kAnyTick, kAnyTick);
     Counterparts counterparts(index, exported);
     for (std::size_t candidate = 0; candidate < candidates.size(); ++candidate) {
         if (candidate > 0 && candidates[candidate].tick == candidates[candidate - 1].tick) continue;

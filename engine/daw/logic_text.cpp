@@ -12,6 +12,7 @@
 namespace rilvo {
 namespace {
 
+/// Where the list shows no release velocity, a note takes the one that MIDI gives a note-off without its own.
 constexpr std::int64_t kDefaultReleaseVelocity = 64;
 constexpr std::int64_t kSemitonesPerOctave = 12;
 constexpr std::int64_t kOctaveOfPitchZero = -2;  ///< C-2 is MIDI note 0, so C3 is 60.

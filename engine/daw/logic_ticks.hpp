@@ -24,10 +24,6 @@ inline MaybeTicks boundedSum(MaybeTicks left, MaybeTicks right) {
     return left && right ? bounded(checkedSum(*left, *right)) : std::nullopt;
 }
 
-inline MaybeTicks boundedDifference(MaybeTicks left, MaybeTicks right) {
-    return left && right ? bounded(checkedDifference(*left, *right)) : std::nullopt;
-}
-
 inline MaybeTicks boundedProduct(MaybeTicks left, MaybeTicks right) {
     return left && right ? bounded(checkedProduct(*left, *right)) : std::nullopt;
 }

@@ -1,15 +1,19 @@
 #include "engine/daw/logic_time_map.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "engine/daw/logic_ticks.hpp"
+#include "engine/model/arithmetic.hpp"
 #include "engine/model/grouping.hpp"
 
 namespace rilvo {
 namespace {
 
 constexpr Tick kWholeNoteTicks = 4 * kLogicPPQ;
+/// The furthest bar after the origin bar that has a start. 99999 bars of 4/4 at 120 bpm last more than two days, so no
+/// region reaches it, and a position that names a later bar is not read.
 constexpr std::int64_t kMaxBarsAfterOrigin = 99999;
 
 /// A denominator below 2 counts whole notes.
@@ -81,7 +85,7 @@ void LogicTimeMap::indexBars() {
 }
 
 std::optional<Tick> LogicTimeMap::barStart(std::int64_t bar) const {
-    const MaybeTicks barsAfterOrigin = boundedDifference(bar, fields_.originBar);
+    const std::optional<std::int64_t> barsAfterOrigin = checkedDifference(bar, fields_.originBar);
     if (!barsAfterOrigin || *barsAfterOrigin < 0 || *barsAfterOrigin > kMaxBarsAfterOrigin) return std::nullopt;
     const std::int64_t afterOrigin = *barsAfterOrigin;
     const auto after = std::upper_bound(bars_.begin(), bars_.end(), afterOrigin,

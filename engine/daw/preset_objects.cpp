@@ -14,7 +14,9 @@ namespace {
 /// The largest grid that the value object of a round action admits: the format declares 2^27 - 1 there, not the
 /// 32-bit maximum of the note-type condition.
 constexpr std::int64_t kLargestGrid = (1 << 27) - 1;
-constexpr std::int64_t kDomainObjects = 4;  ///< The tempo track, the signature track, and the event of each.
+constexpr std::int64_t kNoteConditionObjects = 3;  ///< The condition, its type value and its number value.
+constexpr std::int64_t kDomainObjects = 4;         ///< The tempo track, the signature track, and the event of each.
+/// The spaces before the later lines of a domain, as deep as it sits in a time value and in a time difference value.
 constexpr std::size_t kTimeDomainIndent = 15;
 constexpr std::size_t kTimeDifferenceDomainIndent = 18;
 
@@ -78,7 +80,7 @@ void LEGen::tok(LEToken token) {
 
 void LEGen::fTypeNote() {
     fill(text_, kLEIsNoteCondition, nextID_, nextID_ + 1, nextID_ + 2);
-    nextID_ += 3;
+    nextID_ += kNoteConditionObjects;
 }
 
 void LEGen::condition(const LETested& property, LEComparison comparison, std::int64_t value) {

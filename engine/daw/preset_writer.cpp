@@ -17,9 +17,16 @@ constexpr LETested kPitchTest{.className = "leValue1Target", .kind = LEValue::pi
 constexpr LETested kLengthTest{.className = "leLengthTarget", .kind = LEValue::timeDifference};
 constexpr LETested kVelocityTest{.className = "leValue2Target", .kind = LEValue::velocity};
 
-constexpr LEChanged kStart{"leActionTargetStart", 4000, LEValue::timeDifference, LEValue::time};
-constexpr LEChanged kLength{"leActionTargetLength", 4001, LEValue::timeDifference, LEValue::timeDifference};
-constexpr LEChanged kVelocity{"leActionTargetValue2", 4003, LEValue::velocity, LEValue::velocity};
+constexpr LEChanged kStart{.className = "leActionTargetStart",
+                           .type = 4000,
+                           .amountKind = LEValue::timeDifference,
+                           .valueKind = LEValue::time};
+constexpr LEChanged kLength{.className = "leActionTargetLength",
+                            .type = 4001,
+                            .amountKind = LEValue::timeDifference,
+                            .valueKind = LEValue::timeDifference};
+constexpr LEChanged kVelocity{
+    .className = "leActionTargetValue2", .type = 4003, .amountKind = LEValue::velocity, .valueKind = LEValue::velocity};
 
 // Enough room for a term with every test, and for all that surrounds the terms, so that the text never has to move.
 constexpr std::size_t kBytesPerTerm = 12'000;

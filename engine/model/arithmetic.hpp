@@ -1,4 +1,4 @@
-// Divisions and roundings, with a defined answer for every input.
+// Checked integer arithmetic, divisions and roundings, with a defined answer for every input.
 #pragma once
 
 #include <algorithm>

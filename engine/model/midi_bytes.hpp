@@ -1,4 +1,5 @@
-// The byte-level vocabulary of Standard MIDI Files, for the reader and every writer.
+// The byte-level vocabulary of Standard MIDI Files for the reader and every writer, and the track chunk that the
+// writers share.
 #pragma once
 
 #include <cstdint>

@@ -91,7 +91,7 @@ public:
             notes_[queue.youngest].next = notes_.size();
         }
         queue.youngest = notes_.size();
-        notes_.push_back({fileTick, velocity, kNone});
+        notes_.push_back({.fileTick = fileTick, .velocity = velocity, .next = kNone});
         keys_.push_back(key);
     }
 
@@ -184,7 +184,8 @@ private:
             content_.timesig.push_back({.beat = beat, .num = num, .den = den});
         } else if (type == midi::kMetaTempo && data.remaining() >= 3) {
             const auto usPerQuarter = static_cast<double>(data.bigEndian(3));
-            if (usPerQuarter > 0) content_.tempo.push_back({beat, midi::kMicrosecondsPerMinute / usPerQuarter});
+            if (usPerQuarter > 0)
+                content_.tempo.push_back({.beat = beat, .bpm = midi::kMicrosecondsPerMinute / usPerQuarter});
         }
     }
 

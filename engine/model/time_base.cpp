@@ -30,7 +30,8 @@ SignatureMap::SignatureMap(std::span<const RVTimeSig> changes) {
     for (const RVTimeSig& change : changes) {
         const Tick start = toTicks(change.beat);
         takesEffect = std::max(takesEffect, start);
-        changes_.push_back({takesEffect, {.start = start, .num = change.num, .den = change.den}});
+        changes_.push_back(
+            {.takesEffect = takesEffect, .signature = {.start = start, .num = change.num, .den = change.den}});
     }
 }
 

@@ -57,8 +57,9 @@ private:
     std::vector<RVTempo> changes_;  ///< Each with the beat at which it takes effect, so ascending.
 };
 
-/// 6/8, 9/8 and 12/8, which are counted in dotted quarters: the metre as humanize and the players' pieces count it.
-/// The velocity model hears 6/16 so too (`rvvMeter`), and the quantizer knows bars, not beats.
+/// Eighths in a number of 6 or more that three divides (6/8, 9/8, 12/8, 15/8 ...), counted in dotted quarters: the
+/// metre as humanize and the players' pieces count it. The velocity model's `rvvMeter` hears shorter notes so too
+/// (6/16), and the quantizer knows bars, not beats.
 constexpr bool isCompound(std::int64_t num, std::int64_t den) {
     return den == 8 && num > 5 && num % 3 == 0;
 }

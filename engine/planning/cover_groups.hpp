@@ -10,12 +10,14 @@
 
 namespace rilvo {
 
+/// One covering group: an operation and the notes that it serves. Not an element of `Groups`, which are plain lists of
+/// indices.
 struct Group {
     RVOp op;      ///< `round` or `fixed`. Takes every member to its target, from anywhere within a tick of its value.
     Indices idx;  ///< The members, never none. A note belongs to one group at most.
 };
 
-/// Groups that take the values `cur` to `tgt`, formed greedily, the largest round group first.
+/// Groups that take the current values `cur` to their targets `tgt`, formed greedily, the largest round group first.
 ///
 /// A near miss forms no group, and joins one only if that group's rounding happens to suit it. Near misses are lengths
 /// one tick off and, with `isPos`, starts one tick late. A start one tick early lies before its beat, and is no near

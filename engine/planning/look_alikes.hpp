@@ -61,7 +61,7 @@ private:
 /// Joins every two notes of one pitch that start within a tick of each other and that `alike(note, note)` accepts.
 template <class Predicate>
 Partition joinLookAlikes(const PitchIndex& starts, Predicate alike) {
-    const Places places = starts.all();
+    const NoteStarts places = starts.all();
     DisjointSets sets(places.size());
     for (auto place = places.begin(); place != places.end(); ++place) {
         for (auto later = place + 1; later != places.end(); ++later) {

@@ -80,8 +80,8 @@ private:
     }
 
     /// Changes the count of every other group, once for each of its notes among `others` that looks like `note`.
-    void tally(std::size_t note, Tick length, Places others, Objections& objections, Change change) const {
-        for (const Place& other : others) {
+    void tally(std::size_t note, Tick length, NoteStarts others, Objections& objections, Change change) const {
+        for (const NoteStart& other : others) {
             const std::size_t group = groupOf_[other.note];
             if (group == kNone || group == groupOf_[note]) continue;
             if (lengthsAlike(length, lengths_[other.note].before)) (objections.*change)(group);

@@ -105,7 +105,7 @@ std::vector<Tick> startsOf(Notes notes) {
 
 /// Of the first shift whose filter would catch an outsider, the members to blame. `rivals` lists for each note those
 /// of its pitch that it could come across.
-Indices findClashes(Notes notes, std::span<const Shift> shifts, std::span<const Places> rivals) {
+Indices findClashes(Notes notes, std::span<const Shift> shifts, std::span<const NoteStarts> rivals) {
     std::vector<Tick> starts = startsOf(notes);
     Indices lastShift(notes.size(), kNone);
     const auto clash = [&](std::size_t member, std::size_t other) {
@@ -117,7 +117,7 @@ Indices findClashes(Notes notes, std::span<const Shift> shifts, std::span<const 
         const Shift& shift = shifts[index];
         for (const std::size_t member : shift.members) lastShift[member] = index;
         for (const std::size_t member : shift.members) {
-            const auto clashes = [&](const Place& rival) { return clash(member, rival.note); };
+            const auto clashes = [&](const NoteStart& rival) { return clash(member, rival.note); };
             if (std::any_of(rivals[member].begin(), rivals[member].end(), clashes)) clashing.push_back(member);
         }
         for (const std::size_t member : shift.members) starts[member] += shift.amount;
@@ -128,7 +128,8 @@ Indices findClashes(Notes notes, std::span<const Shift> shifts, std::span<const 
 /// The level's shifts, after taking the offsets away from the clusters that clash on their way.
 std::vector<Shift> shiftsWithoutClashes(Notes notes, const PitchIndex& starts, const Clusters& clusters, Level& level) {
     // A coarse shift can carry a note up to a unit beyond its offset.
-    const std::vector<Places> rivals = starts.around(starts, 2 * largestSize(level.offsets) + level.unit + kFilterRoom);
+    const std::vector<NoteStarts> rivals =
+        starts.around(starts, 2 * largestSize(level.offsets) + level.unit + kFilterRoom);
     const auto stays = [&](std::size_t note) { return level.offsets[clusters.clusterOf[note]] == 0; };
     std::vector<Shift> shifts = splitIntoShifts(level, clusters.clusterOf);
     while (true) {

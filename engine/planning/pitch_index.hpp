@@ -11,13 +11,13 @@
 namespace rilvo {
 
 /// Where a note starts.
-struct Place {
+struct NoteStart {
     std::int64_t pitch;
     Tick tick;
     std::size_t note;
 };
 
-using Places = std::span<const Place>;
+using NoteStarts = std::span<const NoteStart>;
 
 class PitchIndex {
 public:
@@ -31,18 +31,18 @@ public:
     }
 
     /// By pitch, then tick, then note.
-    Places all() const { return places_; }
+    NoteStarts all() const { return places_; }
 
     /// The places of `pitch` from `first` to `last`, both included.
-    Places between(std::int64_t pitch, Tick first, Tick last) const;
+    NoteStarts between(std::int64_t pitch, Tick first, Tick last) const;
 
     /// For each note of `centres`, the places here that have its pitch and lie within `reach` ticks of it.
-    std::vector<Places> around(const PitchIndex& centres, Tick reach) const;
+    std::vector<NoteStarts> around(const PitchIndex& centres, Tick reach) const;
 
 private:
     void sort();
 
-    std::vector<Place> places_;
+    std::vector<NoteStart> places_;
 };
 
 }  // namespace rilvo

@@ -90,12 +90,12 @@ private:
     };
 
     bool meetsOutsider(std::size_t note) const {
-        const auto staysBehind = [&](const Place& other) {
+        const auto staysBehind = [&](const NoteStart& other) {
             return !states_[other.note].moved && states_[other.note].lastStep != states_[note].lastStep;
         };
-        const auto hasArrived = [&](const Place& other) { return states_[other.note].moved; };
-        const Places beside = near_.beside(note);
-        const Places arriving = near_.arriving(note);
+        const auto hasArrived = [&](const NoteStart& other) { return states_[other.note].moved; };
+        const NoteStarts beside = near_.beside(note);
+        const NoteStarts arriving = near_.arriving(note);
         return std::any_of(beside.begin(), beside.end(), staysBehind) ||
                std::any_of(arriving.begin(), arriving.end(), hasArrived);
     }

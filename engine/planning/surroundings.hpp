@@ -27,18 +27,18 @@ public:
     Surroundings& operator=(const Surroundings&) = delete;
 
     /// Those that it meets while neither has moved.
-    Places beside(std::size_t note) const { return beside_[note]; }
+    NoteStarts beside(std::size_t note) const { return beside_[note]; }
     /// Those that it meets if they move before it.
-    Places arriving(std::size_t note) const { return arriving_[note]; }
+    NoteStarts arriving(std::size_t note) const { return arriving_[note]; }
     /// Those that it meets if it moves before them.
-    Places atTarget(std::size_t note) const { return atTarget_[note]; }
+    NoteStarts atTarget(std::size_t note) const { return atTarget_[note]; }
 
 private:
     PitchIndex starts_;
     PitchIndex targets_;
-    std::vector<Places> beside_;
-    std::vector<Places> arriving_;
-    std::vector<Places> atTarget_;
+    std::vector<NoteStarts> beside_;
+    std::vector<NoteStarts> arriving_;
+    std::vector<NoteStarts> atTarget_;
 };
 
 }  // namespace rilvo

@@ -46,8 +46,8 @@ private:
 
     bool sparesOutsiders(const RVTerm& term, const RVStep& step) const {
         if (!term.pitch || !term.lenLo || !term.lenHi) return false;
-        const Places places = starts_.between(*term.pitch, term.lo, term.hi + kFilterRoom);
-        return std::none_of(places.begin(), places.end(), [&](const Place& place) {
+        const NoteStarts places = starts_.between(*term.pitch, term.lo, term.hi + kFilterRoom);
+        return std::none_of(places.begin(), places.end(), [&](const NoteStart& place) {
             const Tick len = notes_[place.note].len;
             return namedBy_[place.note] != &step && *term.lenLo <= len && len <= *term.lenHi + kFilterRoom &&
                    (!term.vel || *term.vel == velocityOf(place.note));

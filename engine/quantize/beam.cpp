@@ -84,11 +84,11 @@ void Beam::forgetDeadEnds() {
         for (std::size_t footprint = begin; footprint < end; ++footprint) {
             if (!needed_[footprint - base]) continue;
             Footprint moved = trail_[footprint];
-            if (event > settled_) moved.back = renumbered_[moved.back];
+            if (event > settled_) moved.back = previousRenumbering_[moved.back];
             renumbering_[footprint - begin] = static_cast<std::uint32_t>(kept - trailStarts_[event]);
             trail_[kept++] = moved;
         }
-        std::swap(renumbered_, renumbering_);
+        std::swap(previousRenumbering_, renumbering_);
     }
     trail_.resize(kept);
     while (settled_ + 1 < trailStarts_.size() && rowEnd(settled_) - trailStarts_[settled_] == 1) ++settled_;

@@ -70,16 +70,16 @@ private:
     std::vector<Path> paths_;
     std::vector<Path> offered_;
     std::vector<Footprint> trail_;  ///< One per path that lived through an event, event after event.
-    Indices trailStarts_;           ///< Per event.
+    Indices trailStarts_;           ///< Per event, where its row of footprints begins.
 
     // Paths that die leave footprints that no trace-back reaches, and the living ones soon share one ancestry. So the
     // trail is pruned from time to time: of the settled events, whose footprints have all been pruned to the one on
     // the way to every living path, it keeps one footprint each.
-    std::size_t settled_ = 0;                ///< The events before it are settled.
-    std::size_t pruneAt_ = 0;                ///< The size of the trail at which it is pruned next.
-    std::vector<bool> needed_;               ///< Of each unsettled footprint: a living path leads back to it.
-    std::vector<std::uint32_t> renumbered_;  ///< The new place of each footprint of the event last pruned.
-    std::vector<std::uint32_t> renumbering_;
+    std::size_t settled_ = 0;                         ///< The events before it are settled.
+    std::size_t pruneAt_ = 0;                         ///< The size of the trail at which it is pruned next.
+    std::vector<bool> needed_;                        ///< Of each unsettled footprint: a living path leads back to it.
+    std::vector<std::uint32_t> renumbering_;          ///< The new place in its row of each footprint of one event,
+    std::vector<std::uint32_t> previousRenumbering_;  ///< and of each footprint of the event before it.
 };
 
 }  // namespace rilvo::quantize

@@ -18,12 +18,12 @@ namespace rilvo::quantize {
 
 /// What one pass assumes about the playing.
 struct Hypothesis {
-    double noiseMs = 0.0;              ///< The spread of a single onset.
-    double late0 = kParams.late0;      ///< The offset from which lateness costs, ms,
-    double late_sd = kParams.late_sd;  ///< and the spread of that cost.
-    GridPos offset = 0;                ///< By how much the felt beat lies after the counted one.
-    Style adj{};                       ///< Adjustment: what the piece's use of each phase class adds to its cost.
-    const Articulation* gate = nullptr;
+    double noiseMs = 0.0;                ///< The spread of a single onset.
+    double late0 = kParams.late0;        ///< The offset from which lateness costs, ms,
+    double late_sd = kParams.late_sd;    ///< and the spread of that cost.
+    GridPos offset = 0;                  ///< By how much the felt beat lies after the counted one.
+    Style adj{};                         ///< Adjustment: what the piece's use of each phase class adds to its cost.
+    const Articulation* gate = nullptr;  ///< What a duration says of the step after it, once a reading taught it.
     std::span<const OffsetEstimate> refined;  ///< Per event. If given, they replace the offsets that the paths track.
 };
 

@@ -9,9 +9,9 @@ namespace rilvo::quantize {
 
 /// Every head is in exactly one chord, even if that holds nothing else.
 struct Chords {
-    Groups heads;               ///< The chords by time, each in the order of the heads.
-    std::vector<double> times;  ///< Per chord: the time that its grid point is fitted to.
-    Indices ofHead;
+    Groups heads;                 ///< The chords by time, each in the order of the heads.
+    std::vector<double> times;    ///< Per chord: the time that its grid point is fitted to.
+    Indices ofHead;               ///< Per head: its chord.
     std::vector<Figure> figures;  ///< Per head. A grace note that turned out to be part of a chord is a main note here.
 };
 

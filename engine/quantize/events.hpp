@@ -50,7 +50,7 @@ struct Event {
 struct Ctx {
     const Onsets& onsets;
     Chords chords;
-    std::vector<Event> ev;  ///< One per chord.
+    std::vector<Event> ev;  ///< One per chord, until the search has placed them.
 };
 
 Ctx buildEvents(const Onsets& onsets, Chords chords);

@@ -41,7 +41,8 @@ public:
     /// The later notes of its chain must have been placed.
     void place(std::size_t grace) {
         const std::size_t next = figures_[grace].chainNext;
-        Spot spot = next != kNone && pushed_[next] ? Spot{answer(next).s, true} : spotBeforeMain(grace);
+        Spot spot =
+            next != kNone && pushed_[next] ? Spot{.start = answer(next).s, .pushed = true} : spotBeforeMain(grace);
         if (spot.start < 0 && onsets_.fromSongStart) spot.start = 0;
         spot = ontoMainOfSamePitch(grace, spot);
         if (!withinReach(grace, spot.start)) return;
@@ -74,12 +75,12 @@ private:
     /// The latest start that keeps a grace note ahead of its main note and of all that was played between the two.
     Spot latestSpot(std::size_t grace) const {
         const std::size_t main = figures_[grace].main;
-        Spot latest{answer(main).s - kGraceClearance, false};
+        Spot latest{.start = answer(main).s - kGraceClearance, .pushed = false};
         for (std::size_t later = grace + 1; later < heads_.size() && heads_[later].start <= heads_[main].start;
              ++later) {
             const RVCoreInfo& other = answer(later);
             if (other.s >= latest.start || (other.grace && !played(later).sel)) continue;
-            latest = {other.s, latest.pushed || !other.grace};
+            latest = {.start = other.s, .pushed = latest.pushed || !other.grace};
         }
         return latest;
     }
@@ -91,13 +92,13 @@ private:
         const double wanted = mainStays ? played(grace).s : answer(main).s - (heads_[main].start - heads_[grace].start);
         const Spot latest = latestSpot(grace);
         const double earliest = latestBefore_[grace];
-        if (earliest > wanted && earliest <= latest.start) return {earliest, true};
+        if (earliest > wanted && earliest <= latest.start) return {.start = earliest, .pushed = true};
         if (earliest > wanted && heads_[grace].pitch != heads_[main].pitch) {
             // No room at all: it becomes a note of the main note's chord.
             answer(grace).grid = answer(main).grid;
-            return {answer(main).s, true};
+            return {.start = answer(main).s, .pushed = true};
         }
-        return latest.start < wanted ? latest : Spot{wanted, false};
+        return latest.start < wanted ? latest : Spot{.start = wanted, .pushed = false};
     }
 
     /// A key cannot be struck twice in a few milliseconds.

@@ -40,7 +40,7 @@ BarLines::BarLines(std::span<const RVTimeSig> timesig) {
     for (const RVTimeSig& signature : signatures) {
         const GridPos start = truncToInt(roundHalfUp((signature.beat - firstBeat_) * kBeat));
         if (!segments_.empty() && segments_.back().start == start) segments_.pop_back();
-        segments_.push_back({start, barLengthOf(signature)});
+        segments_.push_back({.start = start, .barLength = barLengthOf(signature)});
     }
 }
 

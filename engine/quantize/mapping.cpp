@@ -23,10 +23,10 @@ struct Landing {
     std::size_t event;
     GridPos q;  ///< Its position on the grid.
     GridPos barPhase;
-    double songBeat;
-    std::string_view grid;
-    bool trip;  ///< On the triplet grid.
-    bool refused;
+    double songBeat;        ///< Where its notes go, song beats: the played start of a pin where one lies there.
+    std::string_view grid;  ///< The grid name that its heads take.
+    bool trip;              ///< On the triplet grid.
+    bool refused;           ///< Too far from the playing, or across a refused neighbour: its notes stay.
 };
 
 /// No selected note of the event was played anywhere near `position`.
@@ -187,7 +187,7 @@ void assignGroups(const Ctx& ctx, std::span<RVCoreInfo> answers) {
 
 void applyPlacement(std::span<const RVCoreNote> notes, const Ctx& ctx, const Placement& placement,
                     std::span<RVCoreInfo> answers) {
-    snapNotes(notes, ctx, finalLandings(ctx, placement), answers);  // which are gone before the graces are placed
+    snapNotes(notes, ctx, finalLandings(ctx, placement), answers);  // The landings are gone before the graces come.
     placeGraces(notes, ctx, answers);
 }
 

@@ -11,6 +11,8 @@
 namespace rilvo {
 namespace {
 
+/// No planned end comes sooner than this after its start, so that a note cut short still sounds; in `starts` mode a
+/// note played shorter keeps its played length instead.
 constexpr double kShortestMs = 10.0;
 
 /// An onset within this share of a note's duration from its played end, and within these limits, is where it ends.

@@ -12,6 +12,7 @@ namespace {
 
 using Notes = std::span<const RVCoreNote>;
 
+/// The tempo is held to these: beats from 60 ms to 12 s long span every tempo that is played.
 constexpr double kSlowestBpm = 5.0;
 constexpr double kFastestBpm = 1000.0;
 /// Pitches are held to this, which no instrument reaches and 32 bits hold.

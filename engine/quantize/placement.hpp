@@ -10,14 +10,14 @@
 namespace rilvo::quantize {
 
 /// A position as a place holds it. A long take holds several placements at once, and 32 bits are enough: the notes lie
-/// within ±10^7 beats, the search cuts every range that it considers to an event's bounds within ±kOpen, and nowhere
-/// lies just below that.
+/// within ±10^7 beats, the search cuts every range that it considers to an event's bounds within ±kOpen, and
+/// `kNowhere`, twice as far below, still fits.
 using PlacePos = std::int32_t;
 
 struct Place {
     static constexpr GridPos kNowhere = -2 * kOpen;
 
-    PlacePos q = kNowhere;  ///< Nowhere for a grace event that stays one.
+    PlacePos q = kNowhere;  ///< Its position on the grid; nowhere for a grace event that stays one.
     bool trip = false;      ///< Fitted to the triplet grid.
     bool nach = false;      ///< Trails on the grid point of the event before.
 

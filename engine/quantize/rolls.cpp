@@ -7,7 +7,7 @@
 namespace rilvo::quantize {
 namespace {
 
-constexpr std::size_t kFewestNotes = 3;
+constexpr std::size_t kFewestNotes = 3;  ///< Of a roll; two are left to the chords and the grace notes.
 
 /// When a note of a roll begins, the earlier ones sound on for this share of the first one's duration, and this long.
 constexpr double kHeldShare = 0.25;
@@ -80,7 +80,7 @@ private:
                 ++notes;
             }
         }
-        return {notes, last->start};
+        return {.notes = notes, .lastStart = last->start};
     }
 
     /// A like note just before or after makes the spread a piece of a longer, even figure.

@@ -14,7 +14,7 @@
 namespace rilvo {
 namespace {
 
-constexpr std::size_t kGridsNamed = 3;
+constexpr std::size_t kGridsNamed = 3;  ///< The message names at most this many grids, the most used.
 constexpr std::int64_t kFullPercent = 100;
 
 struct Take {
@@ -107,11 +107,14 @@ std::string RVDirectSettings::summary() const {
 
 RVDirectResult rvComputeDirect(std::span<const RVNote> notes, std::span<const RVTempo> tempo,
                                std::span<const RVTimeSig> timesig, const RVDirectSettings& settings) {
-    const Take take{notes, tempo, timesig,
-                    indicesWhere(notes.size(), [&](std::size_t index) { return notes[index].sel; })};
+    const Take take{.played = notes,
+                    .tempo = tempo,
+                    .timesig = timesig,
+                    .selection = indicesWhere(notes.size(), [&](std::size_t index) { return notes[index].sel; })};
     if (take.selection.empty()) return {.final = {notes.begin(), notes.end()}, .message = "No notes selected."};
 
-    const std::vector<RVTarget> targets = rvProcess(notes, tempo, timesig, settings.mode, {settings.legatoKeep});
+    const std::vector<RVTarget> targets =
+        rvProcess(notes, tempo, timesig, settings.mode, {.legatoKeep = settings.legatoKeep});
     RVDirectResult result{
         .final = onTargets(notes, targets), .selected = std::ssize(take.selection), .grids = mostUsedGrids(targets)};
     // Velocities come first because the model must see the notes on the grid, not where humanize puts them.

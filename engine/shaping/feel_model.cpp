@@ -28,12 +28,13 @@ constexpr double kNoteDrawShare = 0.05;
 constexpr double kOffbeatDelayShare = 0.12;
 constexpr double kFanShare = 0.3;       ///< From the lowest note of a chord to the highest.
 constexpr double kFanStepShare = 0.12;  ///< At most, from one chord note to the next.
-constexpr double kLargestShare = 1.2;
+constexpr double kLargestShare = 1.2;   ///< A note's sway stays within this either side of its target.
 
 constexpr double kChordDrawLimit = 1.5;  ///< Standard deviations.
 
 /// An onset may use this share of the gap to each neighbour, so that two onsets never meet.
 constexpr double kWindowShare = 0.45;
+/// The first and the last onset count a missing neighbour two beats away, so that they keep a window of their own.
 constexpr Tick kGapWithoutNeighbour = 960;
 
 struct DriftWave {
@@ -177,8 +178,8 @@ std::optional<Tick> earlierEnd(const RVEarlierEnds& before, std::int64_t track) 
 
 }  // namespace
 
-// Not `rvvMeter`, whose answers rest on its own reading: here the numerator stands as given and only 6/8, 9/8 and
-// 12/8 are compound.
+// Not `rvvMeter`, whose answers rest on its own reading: here the numerator stands as given and only a metre of eighths
+// is compound.
 FeelMeter meterAt(const SignatureMap& signatures, Tick tick) {
     const Signature signature = signatures.at(tick);
     const std::int64_t den = std::max<std::int64_t>(signature.den, 1);

@@ -110,7 +110,7 @@ RVFeelResult rvFeelOffsetsDetailed(std::span<const RVFeelNote> notes, std::span<
     const FeelAmounts amounts{.strength = clampFraction(strength), .humanize = clampFraction(humanize)};
     if (amounts.strength == 1.0 && amounts.humanize == 0.0) return {.offsets = std::vector<Tick>(notes.size())};
 
-    // Both lists in the caller's order, which the stored offsets follow; only the velocity model sorts its copies.
+    // Both lists are read in the caller's order, as the two lookups define it; only the velocity model sorts copies.
     const std::vector<FirstOffset> first = firstOffsets(notes, TempoMap(tempo), SignatureMap(timesig), amounts, before);
     const Nodes nodes = findNodes(notes, first);
     const TimingRules rules = rulesAmong(notes, first, nodes);

@@ -21,8 +21,8 @@ void ClearAccents::findAmong(IndexSpan neighbours) {
     for (std::size_t next = 1; next < neighbours.size(); ++next) {
         const std::size_t first = neighbours[next - 1];
         const std::size_t second = neighbours[next];
-        if (played_[first] - played_[second] >= kClearDifference) pairs_.push_back({first, second});
-        if (played_[second] - played_[first] >= kClearDifference) pairs_.push_back({second, first});
+        if (played_[first] - played_[second] >= kClearDifference) pairs_.push_back({.louder = first, .softer = second});
+        if (played_[second] - played_[first] >= kClearDifference) pairs_.push_back({.louder = second, .softer = first});
     }
 }
 

@@ -10,6 +10,8 @@
 namespace rilvo {
 namespace {
 
+/// Weighed by its duration, a note counts from a sixty-fourth to a half note, so that neither a touch nor a held note
+/// decides a phrase's pitch alone.
 constexpr Tick kShortestDuration = 30;
 constexpr Tick kLongestDuration = 960;
 

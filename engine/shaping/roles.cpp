@@ -11,10 +11,12 @@ namespace {
 
 using Notes = std::span<const RVVelNote>;
 
+/// A slower tempo, 0 or a negative one included, counts as this, so that a span in milliseconds is always some ticks.
 constexpr double kSlowestBpm = 20.0;
 
 /// Notes this close to the first of a cluster are struck with it.
 constexpr double kClusterMs = 35.0;
+/// Whatever the tempo, a note this many ticks after the first is struck with it, and one further than the most is not.
 constexpr Tick kLeastClusterTicks = 8;
 constexpr Tick kMostClusterTicks = 40;
 
@@ -90,10 +92,10 @@ Registers findRegisters(Notes notes) {
     const auto [lowest, highest] =
         std::minmax_element(notes.begin(), notes.end(),
                             [](const RVVelNote& left, const RVVelNote& right) { return left.pitch < right.pitch; });
-    Registers registers{static_cast<double>(lowest->pitch), static_cast<double>(highest->pitch)};
+    Registers registers{.low = static_cast<double>(lowest->pitch), .high = static_cast<double>(highest->pitch)};
     for (int round = 0; round < kMaxRounds; ++round) {
         const double boundary = registers.boundary();
-        Registers sums{0.0, 0.0};
+        Registers sums{.low = 0.0, .high = 0.0};
         std::size_t lowCount = 0;
         for (const RVVelNote& note : notes) {
             const auto pitch = static_cast<double>(note.pitch);
@@ -101,8 +103,8 @@ Registers findRegisters(Notes notes) {
             lowCount += pitch < boundary ? 1 : 0;
         }
         if (lowCount == 0 || lowCount == notes.size()) break;
-        registers = {sums.low / static_cast<double>(lowCount),
-                     sums.high / static_cast<double>(notes.size() - lowCount)};
+        registers = {.low = sums.low / static_cast<double>(lowCount),
+                     .high = sums.high / static_cast<double>(notes.size() - lowCount)};
         if (registers.boundary() == boundary) break;
     }
     return registers;
@@ -139,7 +141,7 @@ public:
 
     /// Forgets what has ended. Of `note` and the notes held, keeps none that can cover only what another one covers.
     void add(const RVVelNote& note, Tick anchor) {
-        const Held added{note.pitch, endOf(note)};
+        const Held added{.pitch = note.pitch, .end = endOf(note)};
         stairs_.erase(stairs_.begin(), std::partition_point(stairs_.begin(), stairs_.end(),
                                                             [&](const Held& held) { return held.end <= anchor; }));
         const auto notLower = std::partition_point(stairs_.begin(), stairs_.end(),
@@ -240,7 +242,10 @@ RVVRoles rvvRoles(std::span<const RVVelNote> notes, const RVVTimeline& timeline)
     for (std::size_t cluster = 0; cluster < clusters.notes.size(); ++cluster) {
         for (const std::size_t index : clusters.notes[cluster]) clusterOf[index] = cluster;
     }
-    return {std::move(order), std::move(clusters.notes), std::move(clusterOf), std::move(roles)};
+    return {.order = std::move(order),
+            .clusters = std::move(clusters.notes),
+            .clusterOf = std::move(clusterOf),
+            .roles = std::move(roles)};
 }
 
 }  // namespace rilvo

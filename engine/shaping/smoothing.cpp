@@ -57,6 +57,7 @@ std::vector<double> rvvSmooth(std::span<const double> times, std::span<const dou
                 sums[later].add(weight, values[first]);
             }
         } else {
+            // A run hands itself on only to the first point of each later run, which alone reads its sum.
             double weight = 0.0;
             for (std::size_t later = end; later < reached; ++later) {
                 const bool opensRun = times[later] != times[later - 1];

@@ -16,6 +16,8 @@ namespace {
 constexpr Tick kSlotTicks = 30;
 constexpr std::int64_t kSlotKeysPerBarLength = 1024;
 
+/// A note's duration counts from a sixty-fourth to a whole note, so that neither a blip nor a note held for bars sets
+/// the usual duration or its own agogic accent.
 constexpr Tick kShortestDuration = 30;
 constexpr Tick kLongestDuration = 1920;
 

@@ -29,7 +29,7 @@ using Stream = std::span<const StreamNote>;
 /// The parameters, and the factor by which a track's level scales every amount of velocity in them.
 struct Shaping {
     const RVVelParams& params;
-    double dyn;
+    double dyn;  ///< Dynamic scale: the track's mean velocity against a reference, 0.5 to 1.2.
 };
 
 /// The change of velocity for each note of a stream in time order. The changes add up to zero.

@@ -206,7 +206,8 @@ ClearAccents findClearAccents(const Track& track) {
 std::vector<std::int64_t> rvvShapeTrack(std::span<const RVVelNote> notes, const RVVTimeline& timeline, double amount,
                                         const RVVelParams& params) {
     const Track track = analyse(notes, timeline);
-    const Shaping shaping{params, std::clamp(mean(track.played) / kReferenceVelocity, kLeastScale, kMostScale)};
+    const Shaping shaping{.params = params,
+                          .dyn = std::clamp(mean(track.played) / kReferenceVelocity, kLeastScale, kMostScale)};
 
     std::vector<double> deltas = shapeStreams(track, timeline.signatures, shaping);
     voiceChords(track.analysis.clusters, shaping, deltas);

@@ -12,7 +12,7 @@ constexpr std::size_t kFewestShapedNotes = 3;
 /// The velocity model reads the changes in the order of time, whatever order they come in; humanize and the quantizer
 /// read a tempo list in the caller's order, as the tempo lookup does, and agree with this on every sorted list.
 RVVTimeline sortedTimeline(std::span<const RVTempo> tempo, std::span<const RVTimeSig> timesig) {
-    return {TempoMap(sortedByBeat(tempo)), SignatureMap(sortedByBeat(timesig))};
+    return {.tempo = TempoMap(sortedByBeat(tempo)), .signatures = SignatureMap(sortedByBeat(timesig))};
 }
 
 /// Lets `answer` replace the entries of `answers` track by track, for the tracks of at least `fewestNotes`.

@@ -10,7 +10,7 @@ struct RVVMeter {
     Tick barStart;
     Tick barLen;
     Tick beatLen;   ///< The denominator's note, or three of them in a compound metre.
-    bool compound;  ///< Counted in dotted beats: 6/8, 9/8, 12/8, 6/16.
+    bool compound;  ///< Counted in dotted beats: 6, 9, 12 ... of eighths or shorter notes, such as 6/8 and 6/16.
     Tick halfBar;   ///< 0 unless the bar has an even number of at least four beats.
 };
 
