@@ -89,15 +89,18 @@ void writePresets(benchmark::State& state) {
 /// Calibration of a region whose notes all share one pitch and one length, where the export differs in one length:
 /// every division is tried over a long run of look-alikes, and none fits.
 void calibrateOnePitch(benchmark::State& state) {
-    constexpr Tick kStep = 240;  ///< A sixteenth at the event list's 960 per quarter note.
-    constexpr Tick kLength = 200;
-    constexpr Tick kTicksPerBar = 3840;
+    // The event list's ticks, in bars of 4/4 divided into sixteenths; the export counts half as many.
+    constexpr Tick kTicksPerBeat = 960;
+    constexpr Tick kTicksPerBar = 4 * kTicksPerBeat;
+    constexpr Tick kStep = kTicksPerBeat / 4;  ///< A sixteenth, one division.
+    constexpr Tick kLength = 200;              ///< A little shorter than the step.
     const LogicRegionLine region{.pos = {1, 1, 1, 1}, .name = "R", .track = 1, .len = {1, 0, 0, 0}};
     std::vector<LogicTextNote> listed;
     RVSMF exported{.tempo = {{0.0, 120.0}}, .timesig = {{0.0, 4, 4}}};
     for (Tick nth = 0; nth < state.range(0); ++nth) {
         const Tick pos = kStep * nth;
-        const LogicQuad start{pos / kTicksPerBar + 1, pos % kTicksPerBar / 960 + 1, pos % 960 / kStep + 1, 1};
+        const LogicQuad start{pos / kTicksPerBar + 1, pos % kTicksPerBar / kTicksPerBeat + 1,
+                              pos % kTicksPerBeat / kStep + 1, 1};
         listed.push_back({.pos = start, .len = {0, 0, 0, kLength}, .channel = 1, .pitch = 60, .vel = 80, .relVel = 64});
         exported.notes.push_back(
             {.pos = pos / 2, .len = kLength / 2, .pitch = 60, .vel = 80, .sel = false, .track = 0});
