@@ -47,7 +47,8 @@ std::vector<double> rvvSmooth(std::span<const double> times, std::span<const dou
     for (std::size_t first = 0, end = 0; first < times.size(); first = end) {
         const double time = times[first];
         WeightedSum sum = sums[first];
-        for (end = first; end < times.size() && times[end] == time; ++end) sum.add(1.0, values[end]);
+        sum.add(1.0, values[first]);  // a NaN time, equal to none, is a run of its own
+        for (end = first + 1; end < times.size() && times[end] == time; ++end) sum.add(1.0, values[end]);
         for (reached = std::max(reached, end); reached < times.size() && times[reached] - time <= reach;) ++reached;
         if (end == first + 1) {
             // A lone point hands itself on to every later point, which costs less than finding where runs begin.

@@ -30,7 +30,9 @@ private:
     std::array<Known, 1 << kSlotBits> known_{};
 };
 
-/// For each of the ascending `times`, the weighted mean of the `values` within the kernel's reach.
+/// For each of the ascending `times`, the weighted mean of the `values` within the kernel's reach. A NaN time, which
+/// has no place in the order, splits them: it keeps its own value, and the times before it and those after it are
+/// smoothed apart.
 std::vector<double> rvvSmooth(std::span<const double> times, std::span<const double> values, GaussianKernel& kernel);
 
 }  // namespace rilvo

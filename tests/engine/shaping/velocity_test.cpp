@@ -224,5 +224,16 @@ TEST(Smoothing, GivesTheBitsOfTheDirectSumAlsoForChordsOfManyNotes) {
     }
 }
 
+TEST(Smoothing, SplitsTheTimesAtANaN) {
+    const std::vector<double> times{0.0, 0.1, std::nan(""), 0.2, 0.3};
+    const std::vector<double> values{10.0, 20.0, 30.0, 40.0, 80.0};
+    GaussianKernel kernel(1.5);
+    const std::vector<double> before = rvvSmooth(std::span(times).first(2), values, kernel);
+    const std::vector<double> after = rvvSmooth(std::span(times).last(2), std::span(values).last(2), kernel);
+    EXPECT_THAT(rvvSmooth(times, values, kernel), ElementsAre(before[0], before[1], 30.0, after[0], after[1]));
+    EXPECT_NE(before[1], 20.0);
+    EXPECT_NE(after[0], 40.0);
+}
+
 }  // namespace
 }  // namespace rilvo
