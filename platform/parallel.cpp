@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -63,9 +62,11 @@ public:
     Workers() {
         const std::size_t cores = std::max(std::thread::hardware_concurrency(), 1U);
         try {
+            threads_.reserve(cores - 1);
             for (std::size_t worker = 1; worker < cores; ++worker) threads_.emplace_back([this] { serve(); });
-        } catch (const std::system_error&) {
-            // A worker that cannot be started leaves its share to the others, and in the end to the caller.
+        } catch (...) {
+            // A worker that cannot be started, for want of a thread or of memory, leaves its share to the others, and
+            // in the end to the caller. The ones already started stay, to be joined with the rest.
         }
     }
 
