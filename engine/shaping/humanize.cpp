@@ -80,10 +80,12 @@ TimingRules rulesAmong(std::span<const RVFeelNote> notes, std::span<const FirstO
 /// An anchor will be held still, so it starts no earlier than the legato line after it can follow.
 std::vector<Tick> startingOffsets(const Nodes& nodes, const TimingRules& rules) {
     std::vector<Tick> carriedFloor = rules.floor;
+    HighestFollower highestFollowerFloor(rules.legato, carriedFloor);
     std::vector<Tick> offsets(nodes.list.size());
     for (auto node = nodes.inTime.rbegin(); node != nodes.inTime.rend(); ++node) {
-        for (const std::size_t follower : rules.legato[*node]) {
-            carriedFloor[*node] = std::max(carriedFloor[*node], carriedFloor[follower]);
+        if (const Tick carried = highestFollowerFloor.of(*node); carried > carriedFloor[*node]) {
+            carriedFloor[*node] = carried;
+            highestFollowerFloor.rise(*node, carried);
         }
         const FirstOffset& wish = nodes.list[*node].wish;
         const Tick offset = std::clamp(wish.offset, wish.floor, wish.ceiling);

@@ -14,13 +14,16 @@ constexpr int kMaxBoundSweeps = 4;
 class Solver {
 public:
     Solver(std::span<Tick> offsets, const TimingRules& rules, IndexSpan order, const std::vector<bool>& held)
-        : offsets_(offsets), rules_(rules), forward_(order), held_(held), bounds_(rules.floor) {
+        : offsets_(offsets),
+          rules_(rules),
+          forward_(order),
+          held_(held),
+          bounds_(heldAtTheirOffsets(rules.floor)),
+          highestFollowerBound_(rules.legato, bounds_),
+          highestFollowerOffset_(rules.legato),
+          lowestLeader_(rules.legato) {
         for (const std::size_t node : order) {
-            if (held_[node]) {
-                bounds_[node] = offsets_[node];
-            } else {
-                freeBackward_.push_back(node);
-            }
+            if (!held_[node]) freeBackward_.push_back(node);
         }
         std::reverse(freeBackward_.begin(), freeBackward_.end());
         for (int sweep = 0; sweep < kMaxBoundSweeps; ++sweep) {
@@ -36,16 +39,24 @@ public:
     }
 
 private:
+    /// A held node can go no earlier than it is; a free one no earlier than its floor.
+    std::vector<Tick> heldAtTheirOffsets(std::vector<Tick> bounds) const {
+        for (std::size_t node = 0; node < bounds.size(); ++node) {
+            if (held_[node]) bounds[node] = offsets_[node];
+        }
+        return bounds;
+    }
+
     /// Spreads the floors and the held offsets along the rules. Tells whether any bound rose.
     bool raiseBounds() {
         bool rose = false;
         const auto raise = [&](std::size_t node, Tick bound) {
-            rose = rose || bound > bounds_[node];
-            bounds_[node] = std::max(bounds_[node], bound);
+            if (bound <= bounds_[node]) return;
+            rose = true;
+            bounds_[node] = bound;
+            highestFollowerBound_.rise(node, bound);
         };
-        for (const std::size_t node : freeBackward_) {
-            for (const std::size_t follower : rules_.legato[node]) raise(node, bounds_[follower]);
-        }
+        for (const std::size_t node : freeBackward_) raise(node, highestFollowerBound_.of(node));
         for (const std::size_t node : forward_) {
             for (const Repeat& repeat : rules_.repeats[node]) {
                 if (!held_[repeat.node]) raise(repeat.node, bounds_[node] - repeat.gap);
@@ -56,24 +67,31 @@ private:
 
     /// Closes a legato gap by delaying the earlier note, as far as its repeats allow.
     void delayIntoLegato() {
+        highestFollowerOffset_.reset(offsets_);
         for (const std::size_t node : freeBackward_) {
-            const IndexSpan followers = rules_.legato[node];
-            Tick wanted = offsets_[node];
-            for (const std::size_t follower : followers) wanted = std::max(wanted, offsets_[follower]);
+            Tick wanted = std::max(offsets_[node], highestFollowerOffset_.of(node));
             if (wanted == offsets_[node]) continue;
             wanted = std::max(offsets_[node], clearOfRepeats(node, wanted));
-            for (const std::size_t follower : followers) wanted = std::max(wanted, bounds_[follower]);
+            wanted = std::max(wanted, highestFollowerBound_.of(node));
             offsets_[node] = wanted;
+            highestFollowerOffset_.rise(node, wanted);
         }
     }
 
+    /// A follower ahead of its leader comes back to it, or to its own bound. Each leader in time order would pull its
+    /// followers back in turn; since a pull by the lower of two offsets leaves nothing for the other to do, each node
+    /// takes instead the lowest pull of the leaders before it when its own turn comes to lead, and the rest at the end.
     void advanceLegatoFollowers() {
+        lowestLeader_.reset();
+        const auto pullBack = [&](std::size_t node) {
+            if (held_[node] || lowestLeader_.of(node) >= offsets_[node]) return;
+            offsets_[node] = std::max(lowestLeader_.of(node), bounds_[node]);
+        };
         for (const std::size_t node : forward_) {
-            for (const std::size_t follower : rules_.legato[node]) {
-                if (held_[follower] || offsets_[node] >= offsets_[follower]) continue;
-                offsets_[follower] = std::max(offsets_[node], bounds_[follower]);
-            }
+            pullBack(node);
+            lowestLeader_.lead(node, offsets_[node]);
         }
+        for (const std::size_t node : forward_) pullBack(node);
     }
 
     void advanceBeforeRepeats() {
@@ -105,6 +123,9 @@ private:
     Indices freeBackward_;  ///< The nodes that may move, latest first.
     const std::vector<bool>& held_;
     std::vector<Tick> bounds_;  ///< How early each node can go. They rest on floors and held nodes, which never change.
+    HighestFollower highestFollowerBound_;
+    HighestFollower highestFollowerOffset_;  ///< Made anew for each sweep that needs it.
+    LowestLeader lowestLeader_;
 };
 
 }  // namespace

@@ -7,35 +7,30 @@
 namespace rilvo {
 namespace {
 
-Groups findLegato(std::span<const NodeNote> notes, std::size_t nodeCount) {
-    const auto onsetOf = [&](std::size_t index) { return std::pair{notes[index].track, notes[index].start}; };
-    const Indices byOnset = orderBy(notes.size(), onsetOf);
-    std::vector<std::pair<std::size_t, std::size_t>> links;
-    for (const NodeNote& note : notes) {
-        const std::pair release{note.track, note.end};
-        auto follower = std::partition_point(byOnset.begin(), byOnset.end(),
-                                             [&](std::size_t index) { return onsetOf(index) < release; });
-        for (; follower != byOnset.end() && onsetOf(*follower) == release; ++follower) {
-            if (notes[*follower].pitch != note.pitch) links.emplace_back(note.node, notes[*follower].node);
-        }
-    }
-    return {nodeCount, links};
-}
-
+/// A note's repeats are the later notes of its track and pitch that begin at or after its end, up to `widestGap` after
+/// it. Notes that begin together are one node, so the first of them stands for all.
 Lists<Repeat> findRepeats(std::span<const NodeNote> notes, std::size_t nodeCount, Tick widestGap) {
-    const auto keyOf = [&](std::size_t index) {
+    const auto startOf = [&](std::size_t index) {
         return std::tuple{notes[index].track, notes[index].pitch, notes[index].start};
     };
-    const Indices byKey = orderBy(notes.size(), keyOf);
+    const Indices inTime = orderBy(notes.size(), startOf);
+    // For each place in time, the place after the last note that begins with it.
+    Indices nextStart(inTime.size());
+    for (std::size_t place = inTime.size(); place-- > 0;) {
+        const bool lastToBegin = place + 1 == inTime.size() || startOf(inTime[place + 1]) != startOf(inTime[place]);
+        nextStart[place] = lastToBegin ? place + 1 : nextStart[place + 1];
+    }
+
     std::vector<std::pair<std::size_t, Repeat>> links;
-    for (auto position = byKey.begin(); position != byKey.end(); ++position) {
-        const NodeNote& note = notes[*position];
-        const std::tuple release{note.track, note.pitch, note.end};
-        const std::tuple reach{note.track, note.pitch, note.end + widestGap};
-        auto later = position + 1;
-        const auto overlaps = [&](std::size_t index) { return keyOf(index) < release; };
-        if (later != byKey.end() && overlaps(*later)) later = std::partition_point(later, byKey.end(), overlaps);
-        for (; later != byKey.end() && keyOf(*later) <= reach; ++later) {
+    for (std::size_t place = 0; place < inTime.size(); ++place) {
+        const NodeNote& note = notes[inTime[place]];
+        const std::tuple earliest{note.track, note.pitch, std::max(note.start + 1, note.end)};
+        const std::tuple latest{note.track, note.pitch, note.end + widestGap};
+        const auto tooEarly = [&](std::size_t index) { return startOf(index) < earliest; };
+        auto later = inTime.begin() + static_cast<std::ptrdiff_t>(nextStart[place]);
+        if (later != inTime.end() && tooEarly(*later)) later = std::partition_point(later, inTime.end(), tooEarly);
+        for (; later != inTime.end() && startOf(*later) <= latest;
+             later = inTime.begin() + static_cast<std::ptrdiff_t>(nextStart[later - inTime.begin()])) {
             const NodeNote& repeat = notes[*later];
             if (repeat.node != note.node) links.emplace_back(note.node, Repeat{repeat.node, repeat.start - note.end});
         }
@@ -43,47 +38,129 @@ Lists<Repeat> findRepeats(std::span<const NodeNote> notes, std::size_t nodeCount
     return {nodeCount, links};
 }
 
-/// Lists `node` and the nodes with which it breaks a rule; nothing when it breaks none.
-void listOffenders(std::size_t node, std::span<const Tick> offsets, const TimingRules& rules, Indices& offenders) {
-    offenders.clear();
-    for (const std::size_t follower : rules.legato[node]) {
-        if (offsets[node] < offsets[follower]) offenders.push_back(follower);
+/// The nodes that begin at each junction, from the highest offset down, so that a leader finds those above its own
+/// offset without looking at the rest. Settling only ever puts offsets to 0, which takes a node out of these lists and
+/// into a count of its own.
+class FollowersByOffset {
+public:
+    FollowersByOffset(const Legato& legato, std::span<const Tick> offsets)
+        : legato_(legato), offsets_(offsets), first_(legato.junctionCount(), kNone), still_(legato.junctionCount()) {
+        for (std::size_t junction = 0; junction < legato.junctionCount(); ++junction) {
+            const std::size_t firstEntry = nodes_.size();
+            for (const std::size_t node : legato.startersOf(junction)) {
+                if (offsets[node] == 0) {
+                    still_[junction].add(legato.pitchOf(node));
+                } else {
+                    nodes_.push_back(node);
+                    next_.push_back(nodes_.size());
+                }
+            }
+            if (nodes_.size() == firstEntry) continue;
+            std::sort(nodes_.begin() + static_cast<std::ptrdiff_t>(firstEntry), nodes_.end(),
+                      [&](std::size_t left, std::size_t right) {
+                          return std::pair{-offsets[left], left} < std::pair{-offsets[right], right};
+                      });
+            first_[junction] = firstEntry;
+            next_.back() = kNone;
+        }
     }
-    for (const Repeat& repeat : rules.repeats[node]) {
-        if (offsets[node] - offsets[repeat.node] > repeat.gap) offenders.push_back(repeat.node);
+
+    /// Lists the followers of `node` whose offsets are above its own and not 0, and tells whether any follower is above
+    /// it, 0 included.
+    bool listAbove(std::size_t node, Indices& offenders) {
+        const Tick offset = offsets_[node];
+        const std::int64_t pitch = legato_.pitchOf(node);
+        bool above = false;
+        for (const std::size_t junction : legato_.endsIn(node)) {
+            above = above || (offset < 0 && still_[junction].holdsOtherThan(pitch));
+            for (std::size_t* link = &first_[junction]; *link != kNone;) {
+                const std::size_t follower = nodes_[*link];
+                if (offsets_[follower] == 0) {
+                    *link = next_[*link];  // reset since the lists were made
+                    continue;
+                }
+                if (offsets_[follower] <= offset) break;
+                if (legato_.pitchOf(follower) != pitch) {
+                    offenders.push_back(follower);
+                    above = true;
+                }
+                link = &next_[*link];
+            }
+        }
+        return above;
     }
-    if (!offenders.empty() || offsets[node] < rules.floor[node]) offenders.push_back(node);
-}
+
+    /// `node`'s offset has been put to 0.
+    void reset(std::size_t node) {
+        for (const std::size_t junction : legato_.startsIn(node)) still_[junction].add(legato_.pitchOf(node));
+    }
+
+private:
+    /// The nodes at a junction whose offsets are 0: enough to tell whether one is of another pitch than a given one.
+    struct Still {
+        std::size_t count = 0;
+        std::int64_t firstPitch = 0;
+        bool pitchesDiffer = false;
+
+        void add(std::int64_t pitch) {
+            pitchesDiffer = pitchesDiffer || (count > 0 && pitch != firstPitch);
+            if (count++ == 0) firstPitch = pitch;
+        }
+        bool holdsOtherThan(std::int64_t pitch) const { return count > 0 && (pitchesDiffer || firstPitch != pitch); }
+    };
+
+    const Legato& legato_;
+    std::span<const Tick> offsets_;
+    Indices nodes_;  ///< Each junction's moving nodes, highest offset first, the junctions one after the other.
+    Indices next_;   ///< For each entry of `nodes_`, the next one of its junction still to be looked at.
+    Indices first_;  ///< For each junction, its first entry still to be looked at.
+    std::vector<Still> still_;
+};
 
 }  // namespace
 
 TimingRules findTimingRules(std::span<const NodeNote> notes, std::vector<Tick> floor, Tick largestOffset) {
     const std::size_t nodeCount = floor.size();
     return {.floor = std::move(floor),
-            .legato = findLegato(notes, nodeCount),
+            .legato = Legato(notes, nodeCount),
             .repeats = findRepeats(notes, nodeCount, 2 * largestOffset)};
 }
 
 bool violated(std::span<const Tick> offsets, const TimingRules& rules) {
-    Indices offenders;
-    for (std::size_t node = 0; node < offsets.size() && offenders.empty(); ++node) {
-        listOffenders(node, offsets, rules, offenders);
+    const HighestFollower highestFollower(rules.legato, offsets);
+    for (std::size_t node = 0; node < offsets.size(); ++node) {
+        if (offsets[node] < rules.floor[node] || offsets[node] < highestFollower.of(node)) return true;
+        for (const Repeat& repeat : rules.repeats[node]) {
+            if (offsets[node] - offsets[repeat.node] > repeat.gap) return true;
+        }
     }
-    return !offenders.empty();
+    return false;
 }
 
+// A node breaks a rule when its offset lies below its floor or below a follower's, or exceeds a repeat's by more than
+// the gap between them; then it and the others of that rule are reset. A pass resets in the order of the nodes, and
+// each node is judged by the offsets as the earlier ones of the pass left them.
 std::vector<bool> rvSettle(std::span<Tick> offsets, const TimingRules& rules) {
     std::vector<bool> reset(offsets.size());
+    FollowersByOffset followers(rules.legato, offsets);
     Indices offenders;
     for (bool changed = true; changed;) {
         changed = false;
         for (std::size_t node = 0; node < offsets.size(); ++node) {
-            listOffenders(node, offsets, rules, offenders);
+            offenders.clear();
+            bool broken = followers.listAbove(node, offenders);
+            for (const Repeat& repeat : rules.repeats[node]) {
+                if (offsets[node] - offsets[repeat.node] <= repeat.gap) continue;
+                offenders.push_back(repeat.node);
+                broken = true;
+            }
+            if (broken || offsets[node] < rules.floor[node]) offenders.push_back(node);
             for (const std::size_t offender : offenders) {
                 if (offsets[offender] == 0) continue;
                 offsets[offender] = 0;
                 reset[offender] = true;
                 changed = true;
+                followers.reset(offender);
             }
         }
     }

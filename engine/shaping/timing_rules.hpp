@@ -10,17 +10,9 @@
 
 #include "engine/model/grouping.hpp"
 #include "engine/model/note.hpp"
+#include "engine/shaping/legato.hpp"
 
 namespace rilvo {
-
-/// A note before its offset is added.
-struct NodeNote {
-    std::int64_t track;
-    std::int64_t pitch;
-    Tick start;
-    Tick end;
-    std::size_t node;
-};
 
 /// A later note of the same pitch and track, `gap` ticks after the end of the earlier one.
 struct Repeat {
@@ -31,11 +23,12 @@ struct Repeat {
 /// Each list has one entry per node.
 struct TimingRules {
     std::vector<Tick> floor;  ///< The lowest offset.
-    Groups legato;            ///< The nodes that start where it ends: an offset below theirs would open a gap.
+    Legato legato;            ///< An offset below that of a follower would open a gap.
     Lists<Repeat> repeats;    ///< Its offset may exceed theirs by `gap` at most, or the notes would overlap.
 };
 
-/// The rules among `notes`. Repeats that offsets up to `largestOffset` in size cannot close are left out.
+/// The rules among `notes`. Repeats that offsets up to `largestOffset` in size cannot close are left out, and so is a
+/// repeat that another of the same node and gap already states.
 TimingRules findTimingRules(std::span<const NodeNote> notes, std::vector<Tick> floor, Tick largestOffset);
 
 bool violated(std::span<const Tick> offsets, const TimingRules& rules);

@@ -1,8 +1,12 @@
 #include "engine/shaping/humanize.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -95,6 +99,92 @@ TEST(Settle, ResetsBothSidesOfABrokenRuleAndWhatThatBreaksInTurn) {
     std::vector<Tick> offsets{-2, -5, 5, 7};
     EXPECT_THAT(rvSettle(offsets, findTimingRules(line, {-9, -9, -9, -9}, 7)), ElementsAre(true, true, true, false));
     EXPECT_THAT(offsets, ElementsAre(0, 0, 0, 7));
+}
+
+/// Piles of notes on three ticks of two tracks, some of them without length and some ending on a pile.
+std::vector<NodeNote> pilesOfNotes(RVRandom& random) {
+    const auto below = [&](std::uint64_t count) { return static_cast<std::int64_t>(random.next() % count); };
+    constexpr std::array<Tick, 3> kTicks{0, 120, 240};
+    constexpr std::array<Tick, 4> kLengths{0, 60, 120, 240};  // a note of 60 ends where none begins
+    std::vector<NodeNote> notes;
+    std::map<std::pair<Tick, std::int64_t>, std::size_t> nodeOf;  // notes of one pitch on one tick are one node
+    for (int count = 0; count < 40; ++count) {
+        const Tick start = kTicks[static_cast<std::size_t>(below(kTicks.size()))];
+        const std::int64_t pitch = 60 + below(48);
+        const Tick end = start + kLengths[static_cast<std::size_t>(below(kLengths.size()))];
+        const std::size_t node = nodeOf.try_emplace({start, pitch}, nodeOf.size()).first->second;
+        notes.push_back({.track = below(2), .pitch = pitch, .start = start, .end = end, .node = node});
+    }
+    return notes;
+}
+
+/// The rule read pair by pair: each note is followed by every note of its track, of another pitch, that begins where
+/// it ends.
+std::vector<std::vector<std::size_t>> followersPairByPair(std::span<const NodeNote> notes, std::size_t nodeCount) {
+    std::vector<std::vector<std::size_t>> followers(nodeCount);
+    for (const NodeNote& note : notes) {
+        for (const NodeNote& next : notes) {
+            if (next.track == note.track && next.start == note.end && next.pitch != note.pitch)
+                followers[note.node].push_back(next.node);
+        }
+    }
+    return followers;
+}
+
+/// Settling with the legato of `followersPairByPair` and the other rules of `rules`.
+std::vector<bool> settledPairByPair(const std::vector<std::vector<std::size_t>>& followers, std::vector<Tick>& offsets,
+                                    const TimingRules& rules) {
+    const auto offendersOf = [&](std::size_t node) {
+        std::vector<std::size_t> offenders;
+        for (const std::size_t follower : followers[node]) {
+            if (offsets[node] < offsets[follower]) offenders.insert(offenders.end(), {node, follower});
+        }
+        for (const Repeat& repeat : rules.repeats[node]) {
+            if (offsets[node] - offsets[repeat.node] > repeat.gap)
+                offenders.insert(offenders.end(), {node, repeat.node});
+        }
+        if (offsets[node] < rules.floor[node]) offenders.push_back(node);
+        return offenders;
+    };
+    std::vector<bool> reset(offsets.size());
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t node = 0; node < offsets.size(); ++node) {
+            for (const std::size_t offender : offendersOf(node)) {
+                if (offsets[offender] == 0) continue;
+                offsets[offender] = 0;
+                reset[offender] = true;
+                changed = true;
+            }
+        }
+    }
+    return reset;
+}
+
+TEST(Settle, TreatsAPileOnOneTickAsEveryPairOfIt) {
+    RVRandom random{11};
+    for (int take = 0; take < 200; ++take) {
+        const std::vector<NodeNote> notes = pilesOfNotes(random);
+        const std::size_t nodeCount = 1 + std::max_element(notes.begin(), notes.end(), [](auto& left, auto& right) {
+                                              return left.node < right.node;
+                                          })->node;
+        // Lower later on, as legato lines like it, and now and then a tick off.
+        std::vector<Tick> offsets(nodeCount);
+        for (const NodeNote& note : notes) offsets[note.node] = 3 - note.start / 120;
+        for (Tick& offset : offsets) {
+            const bool off = random.next() % 8 == 0;
+            const Tick by = static_cast<Tick>(random.next() % 3) - 1;
+            if (off) offset += by;
+        }
+        const TimingRules rules = findTimingRules(notes, std::vector<Tick>(nodeCount, -4), 4);
+        std::vector<Tick> settled = offsets;
+        std::vector<Tick> expected = offsets;
+        const std::vector<bool> reset = rvSettle(settled, rules);
+        ASSERT_EQ(reset, settledPairByPair(followersPairByPair(notes, nodeCount), expected, rules)) << "take " << take;
+        ASSERT_EQ(settled, expected) << "take " << take;
+        EXPECT_FALSE(violated(settled, rules)) << "take " << take;
+        EXPECT_EQ(violated(offsets, rules), reset != std::vector<bool>(nodeCount)) << "take " << take;
+    }
 }
 
 }  // namespace
