@@ -3,6 +3,8 @@
 #include <limits>
 #include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/model/grouping.hpp"
 #include "engine/model/time_base.hpp"
@@ -10,6 +12,8 @@
 
 namespace rilvo {
 namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 /// No planned end comes sooner than this after its start, so that a note cut short still sounds; in `starts` mode a
 /// note played shorter keeps its played length instead.
@@ -48,12 +52,29 @@ double roundedDuration(double duration, std::string_view grid) {
     return step * static_cast<double>(steps);
 }
 
+/// A pile of notes played at one time that all move to one start, graces aside. Whichever of them a note joins, it
+/// ends at that start, so the pile is one candidate: at the distance of its played start from the note's played end,
+/// or half as much again when none of its keys lies within an octave of the note's.
+struct Pile {
+    std::size_t first;               ///< The place of the first of them that is no grace, which stands for all.
+    std::vector<std::int64_t> keys;  ///< Ascending.
+
+    /// Within an octave as the legato search measures it, in doubles.
+    bool holdsKeyNear(std::int64_t pitch) const {
+        const auto interval = [&](std::int64_t key) { return static_cast<double>(key) - static_cast<double>(pitch); };
+        const auto lowest =
+            std::partition_point(keys.begin(), keys.end(), [&](std::int64_t key) { return interval(key) < -kOctave; });
+        return lowest != keys.end() && interval(*lowest) <= kOctave;
+    }
+};
+
 class EndPlanner {
 public:
     EndPlanner(std::span<const RVCoreNote> notes, std::span<const RVCoreInfo> info, double tempo)
         : notes_(notes), info_(info), tempo_(tempo), nextOfPitch_(notes.size(), kNone) {
         const auto hasStart = [&](std::size_t note) { return !std::isnan(notes[note].s) && !std::isnan(info[note].s); };
         byPlayedStart_ = orderBy(indicesWhere(notes.size(), hasStart), [&](std::size_t note) { return notes[note].s; });
+        findRuns();
         const Indices byPitch = orderBy(byPlayedStart_, [&](std::size_t note) {
             return std::tuple{notes[note].p, info[note].s, notes[note].s};
         });
@@ -96,25 +117,95 @@ private:
         const double tolerance =
             std::max(std::min(beats(kMostLegatoMs), kLegatoShare * duration(note)), beats(kLeastLegatoMs));
         std::size_t partner = kNone;
-        double nearest = std::numeric_limits<double>::infinity();
-        auto other = std::partition_point(byPlayedStart_.begin(), byPlayedStart_.end(),
-                                          [&](std::size_t index) { return notes_[index].s < end - tolerance; });
-        for (; other != byPlayedStart_.end() && notes_[*other].s <= end + tolerance; ++other) {
-            if (info_[*other].grace || info_[*other].s <= info_[note].s + kSameTime) continue;
+        double nearest = kInfinity;
+        const auto consider = [&](std::size_t other) {
             const double interval =
-                std::abs(static_cast<double>(notes_[*other].p) - static_cast<double>(notes_[note].p));
-            const double distance = std::abs(notes_[*other].s - end) * (interval > kOctave ? kOtherVoiceFactor : 1.0);
-            if (distance >= nearest) continue;
+                std::abs(static_cast<double>(notes_[other].p) - static_cast<double>(notes_[note].p));
+            const double distance = std::abs(notes_[other].s - end) * (interval > kOctave ? kOtherVoiceFactor : 1.0);
+            if (distance >= nearest) return;
             nearest = distance;
-            partner = *other;
+            partner = other;
+        };
+        const auto firstPlace =
+            std::partition_point(byPlayedStart_.begin(), byPlayedStart_.end(),
+                                 [&](std::size_t index) { return notes_[index].s < end - tolerance; });
+        if (firstPlace == byPlayedStart_.end()) return kNone;
+        for (auto run = runs_.begin() + static_cast<std::ptrdiff_t>(runAt_[firstPlace - byPlayedStart_.begin()]);
+             run != runs_.end() && run->start <= end + tolerance; ++run) {
+            if (run->latestSnapped <= info_[note].s + kSameTime) continue;  // none of them starts after the note
+            if (run->pile != kNone) {
+                const Pile& pile = piles_[run->pile];
+                const double distance =
+                    std::abs(run->start - end) * (pile.holdsKeyNear(notes_[note].p) ? 1.0 : kOtherVoiceFactor);
+                if (distance < nearest) {
+                    nearest = distance;
+                    partner = byPlayedStart_[pile.first];
+                }
+                continue;
+            }
+            for (std::size_t place = run->first; place < run->end; ++place) {
+                const std::size_t other = byPlayedStart_[place];
+                if (!info_[other].grace && info_[other].s > info_[note].s + kSameTime) consider(other);
+            }
         }
         return nearest <= tolerance ? partner : kNone;
+    }
+
+    /// The notes played at one time: the places from `first` up to `end` in `byPlayedStart_`.
+    struct Run {
+        double start;  ///< Where they were played.
+        std::size_t first;
+        std::size_t end;
+        double latestSnapped;      ///< Of those that are no grace; minus infinity when all are.
+        std::size_t pile = kNone;  ///< In `piles_`, when they are one.
+    };
+
+    /// So many notes played at one time are searched as a pile, if they all move to one start.
+    static constexpr std::size_t kLeastPile = 32;
+
+    void findRuns() {
+        runAt_.resize(byPlayedStart_.size());
+        for (std::size_t first = 0, end = 0; first < byPlayedStart_.size(); first = end) {
+            const double start = notes_[byPlayedStart_[first]].s;
+            Run run{.start = start, .first = first, .end = first, .latestSnapped = -kInfinity};
+            double earliestSnapped = kInfinity;
+            std::size_t candidates = 0;  // that are no grace
+            for (end = first; end < byPlayedStart_.size() && notes_[byPlayedStart_[end]].s == start; ++end) {
+                const std::size_t note = byPlayedStart_[end];
+                runAt_[end] = runs_.size();
+                if (info_[note].grace) continue;
+                run.latestSnapped = std::max(run.latestSnapped, info_[note].s);
+                earliestSnapped = std::min(earliestSnapped, info_[note].s);
+                ++candidates;
+            }
+            run.end = end;
+            if (candidates >= kLeastPile && earliestSnapped == run.latestSnapped) {
+                run.pile = piles_.size();
+                piles_.push_back(pileOf(run));
+            }
+            runs_.push_back(run);
+        }
+    }
+
+    Pile pileOf(const Run& run) const {
+        Pile pile{.first = kNone};
+        for (std::size_t place = run.first; place < run.end; ++place) {
+            const std::size_t note = byPlayedStart_[place];
+            if (info_[note].grace) continue;
+            pile.first = std::min(pile.first, place);
+            pile.keys.push_back(notes_[note].p);
+        }
+        std::sort(pile.keys.begin(), pile.keys.end());
+        return pile;
     }
 
     std::span<const RVCoreNote> notes_;
     std::span<const RVCoreInfo> info_;
     double tempo_;
     Indices byPlayedStart_;
+    std::vector<Run> runs_;  ///< In time.
+    Indices runAt_;          ///< For each place of `byPlayedStart_`.
+    std::vector<Pile> piles_;
     Indices nextOfPitch_;  ///< None also when that note now starts together with this one.
 };
 

@@ -135,6 +135,39 @@ TEST(NoteEnds, FollowTheMode) {
     }
 }
 
+TEST(NoteEnds, JoinAPileOfNotesAsTheyWouldAFew) {
+    const struct {  // NOLINT(clang-analyzer-optin.performance.Padding): fields in the order that the rows read
+        const char* name;
+        double playedEnd;  // of a note of pitch 60, played at 0.03 and moved to 0
+        std::int64_t pileLowest;
+        double pileSnapped;  // the pile is played at 1.0
+        double otherStart;   // of another onset, of pitch 62, moved to 0.875
+        double end;
+        std::int64_t pileNearest = 0;  // a last key of the pile, if any
+    } cases[] = {
+        {"the nearer onset", 0.95, 61, 1.0, 0.89, 1.0},
+        {"unless its keys lie beyond an octave", 0.95, 80, 1.0, 0.89, 0.875},
+        {"but one is near", 0.95, 80, 1.0, 0.89, 1.0, 65},
+        {"unless the pile stays before the note", 0.95, 61, 0.0, 0.89, 0.875},
+        {"beyond an octave, on the very end", 1.0, 80, 1.0, 0.95, 1.0},
+    };
+    for (const auto& test : cases) {
+        for (const std::int64_t keys : {3, 40}) {
+            std::vector<RVCoreNote> notes{note(0.03, test.playedEnd, 60)};
+            std::vector<RVCoreInfo> info{{.s = 0.0, .grid = "1/16"}};
+            for (std::int64_t key = 0; key < keys; ++key) {
+                const bool last = key + 1 == keys && test.pileNearest != 0;
+                notes.push_back(note(1.0, 2.0, last ? test.pileNearest : test.pileLowest + key, false));
+                info.push_back({.s = test.pileSnapped});
+            }
+            notes.push_back(note(test.otherStart, 2.0, 62, false));
+            info.push_back({.s = 0.875});
+            EXPECT_THAT(rvPlanEnds(notes, info, 120, RVMode::full, {.legatoKeep = false}).front(), DoubleEq(test.end))
+                << test.name << ", " << keys << " keys";
+        }
+    }
+}
+
 TEST(NoteEnds, LeaveAGraceNoteItsPlayedLength) {
     // Snapped to 0 and overlapping the next note of its pitch, which would cut any other note short.
     const std::vector<RVCoreNote> notes{note(0.03, 0.11, 60), note(0.05, 1, 60, false)};
