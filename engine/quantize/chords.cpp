@@ -24,31 +24,71 @@ struct Drafts {
 /// How far the first notes of a wide spread sound on into its last, as a share of the shortest note's duration.
 constexpr double kSoundingShare = 0.5;
 
-/// A wide spread is one chord when its first notes are mere blips, or sound on well into its last.
-bool soundTogether(const Onsets& onsets, IndexSpan earlier, IndexSpan later) {
-    const std::vector<Head>& heads = onsets.heads;
-    const double spread = onsets.chordSpread + kSameTime;
-    const double lastStart = heads[later.back()].start;
-    if (lastStart - heads[earlier.front()].start <= spread) return true;
+/// A run of heads next to each other in time that may be one chord, with what it takes to judge it against its
+/// neighbour. Two runs that merge are summed up from their summaries, so that a pile of thousands of heads on one tick
+/// grows into one chord without looking at all of them at every step.
+struct Run {
+    std::size_t first;  ///< Positions in the heads being clustered.
+    std::size_t last;
+    std::size_t nextOfAPitch;  ///< The first later position whose pitch the run holds: a run holds each pitch once.
+    const Head* firstPinned;   ///< The first of its heads that is pinned; null for none.
+    double longest;            ///< Duration of its longest head.
+    double shortest;
+    double firstRelease;  ///< The earliest end of its heads.
 
-    const auto durationOf = [&](std::size_t head) { return heads[head].duration(); };
-    if (largestOf(earlier, durationOf) <= spread) return true;
-    const double firstRelease = smallestOf(earlier, [&](std::size_t head) { return heads[head].end; });
-    const double shortest = std::min(smallestOf(earlier, durationOf), smallestOf(later, durationOf));
-    return firstRelease - lastStart >= kSoundingShare * shortest - kSameTime;
+    void take(const Run& later) {
+        last = later.last;
+        nextOfAPitch = std::min(nextOfAPitch, later.nextOfAPitch);
+        if (firstPinned == nullptr) firstPinned = later.firstPinned;
+        longest = std::max(longest, later.longest);
+        shortest = std::min(shortest, later.shortest);
+        firstRelease = std::min(firstRelease, later.firstRelease);
+    }
+};
+
+/// A wide spread is one chord when its first notes are mere blips, or sound on well into its last.
+bool soundTogether(const Onsets& onsets, const Run& earlier, const Run& later, IndexSpan heads) {
+    const double spread = onsets.chordSpread + kSameTime;
+    const double lastStart = onsets.heads[heads[later.last]].start;
+    if (lastStart - onsets.heads[heads[earlier.first]].start <= spread) return true;
+    if (earlier.longest <= spread) return true;
+    const double shortest = std::min(earlier.shortest, later.shortest);
+    return earlier.firstRelease - lastStart >= kSoundingShare * shortest - kSameTime;
 }
 
-bool formOneChord(const Onsets& onsets, IndexSpan earlier, IndexSpan later) {
-    if (onsets.heads[later.back()].start - onsets.heads[earlier.front()].start > onsets.widestChord + kSameTime)
+bool formOneChord(const Onsets& onsets, const Run& earlier, const Run& later, IndexSpan heads) {
+    if (onsets.heads[heads[later.last]].start - onsets.heads[heads[earlier.first]].start >
+        onsets.widestChord + kSameTime)
         return false;
-    if (onsets.sharePitch(earlier, later)) return false;
-    const Head* const earlierPinned = onsets.firstPinned(earlier);
-    const Head* const laterPinned = onsets.firstPinned(later);
-    if (earlierPinned != nullptr && laterPinned != nullptr &&
-        earlierPinned->pin->position != laterPinned->pin->position) {
+    if (earlier.nextOfAPitch <= later.last) return false;  // the two share a pitch
+    if (earlier.firstPinned != nullptr && later.firstPinned != nullptr &&
+        earlier.firstPinned->pin->position != later.firstPinned->pin->position) {
         return false;
     }
-    return soundTogether(onsets, earlier, later);
+    return soundTogether(onsets, earlier, later, heads);
+}
+
+/// Each of `heads` a run of its own.
+std::vector<Run> singleRuns(const Onsets& onsets, IndexSpan heads) {
+    const auto pitchOf = [&](std::size_t position) { return onsets.heads[heads[position]].pitch; };
+    Indices nextOfPitch(heads.size(), kNone);
+    const Indices byPitch = orderBy(heads.size(), pitchOf);
+    for (std::size_t rank = 1; rank < byPitch.size(); ++rank) {
+        if (pitchOf(byPitch[rank]) == pitchOf(byPitch[rank - 1])) nextOfPitch[byPitch[rank - 1]] = byPitch[rank];
+    }
+    std::vector<Run> runs;
+    runs.reserve(heads.size());
+    for (std::size_t position = 0; position < heads.size(); ++position) {
+        const Head& head = onsets.heads[heads[position]];
+        runs.push_back({.first = position,
+                        .last = position,
+                        .nextOfAPitch = nextOfPitch[position],
+                        .firstPinned = head.pin ? &head : nullptr,
+                        .longest = head.duration(),
+                        .shortest = head.duration(),
+                        .firstRelease = head.end});
+    }
+    return runs;
 }
 
 /// Cuts `heads` into chords by closing the gaps between them, the narrowest first.
@@ -59,17 +99,18 @@ Groups cluster(const Onsets& onsets, Indices heads) {
     const auto narrow = [&](std::size_t position) {
         return position + 1 < heads.size() && gapAfter(position) <= onsets.widestChord + kSameTime;
     };
-    Indices otherEnd = allIndices(heads.size());  // of a cluster, for its first and its last position
+    // A run is summed up at its first position; its last position tells where it begins.
+    std::vector<Run> runs = singleRuns(onsets, heads);
+    Indices firstOf = allIndices(heads.size());
     for (const std::size_t gap : orderBy(indicesWhere(heads.size(), narrow), gapAfter)) {
-        const std::size_t first = otherEnd[gap];
-        const std::size_t last = otherEnd[gap + 1];
-        const IndexSpan all = heads;
-        if (!formOneChord(onsets, all.subspan(first, gap + 1 - first), all.subspan(gap + 1, last - gap))) continue;
-        otherEnd[first] = last;
-        otherEnd[last] = first;
+        Run& earlier = runs[firstOf[gap]];
+        const Run& later = runs[gap + 1];
+        if (!formOneChord(onsets, earlier, later, heads)) continue;
+        earlier.take(later);
+        firstOf[earlier.last] = earlier.first;
     }
     Indices ends;
-    for (std::size_t first = 0; first < heads.size(); first = ends.back()) ends.push_back(otherEnd[first] + 1);
+    for (std::size_t first = 0; first < heads.size(); first = ends.back()) ends.push_back(runs[first].last + 1);
     return {std::move(heads), std::move(ends)};
 }
 

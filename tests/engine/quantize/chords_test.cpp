@@ -34,7 +34,20 @@ TEST(Rolls, ReadsAQuickSpreadHeldTogetherAsOneRoll) {
     }
 }
 
+/// `count` keys from `lowest` up, struck at `start` and held for a beat.
+std::vector<RVCoreNote> pile(double start, std::int64_t lowest, std::int64_t count) {
+    return generated(count, [&](std::int64_t key) { return note(start, 1, lowest + key); });
+}
+
+std::vector<RVCoreNote> joined(std::vector<RVCoreNote> first, const std::vector<RVCoreNote>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 TEST(Chords, StrikesNotesThatSoundTogetherAsOneOnset) {
+    const Indices forty = allIndices(40);
+    const Indices twenty = allIndices(20);
+    const Indices twentyMore = mapped(twenty, [](std::size_t index) { return index + 20; });
     const struct {
         const char* name;
         std::vector<RVCoreNote> notes;
@@ -46,6 +59,9 @@ TEST(Chords, StrikesNotesThatSoundTogetherAsOneOnset) {
         {"spread wide, let go", {note(4.01, 0.1, 60), note(4.07, 1, 67)}, {{0}, {1}}},
         {"spread wide after a blip", {note(4.01, 0.03, 60), note(4.07, 1, 67)}, {{0, 1}}},
         {"too wide", {note(4.01, 1, 60), note(4.09, 1, 67)}, {{0}, {1}}},
+        {"a pile of forty keys", pile(4.01, 40, 40), {forty}},
+        {"two piles, loose", joined(pile(4.01, 40, 20), pile(4.04, 60, 20)), {forty}},
+        {"two piles sharing a key", joined(pile(4.01, 40, 20), pile(4.04, 59, 20)), {twenty, twentyMore}},
     };
     for (const auto& test : cases) {
         const Take take(test.notes);
