@@ -132,6 +132,14 @@ Take chordOnOneTick(std::int64_t noteCount) {
     return take;
 }
 
+/// The same pile without lengths, as drum triggers or a broken recording leave it: every note follows every other on
+/// its tick in a legato line, but those of its own key.
+Take zeroLengthPile(std::int64_t noteCount) {
+    Take take = chordOnOneTick(noteCount);
+    for (RVNote& note : take.notes) note.len = 0;
+    return take;
+}
+
 void shapeChord(benchmark::State& state) {
     const Take take = chordOnOneTick(state.range(0));
     const std::vector<RVVelNote> notes = velocityNotesOf(take);
@@ -198,6 +206,7 @@ BENCHMARK(correctLongLine)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(correct<tempoOnEveryNote>)->Apply(fourfoldSizes);
 BENCHMARK(correct<signatureInEveryBar>)->Apply(fourfoldSizes);
 BENCHMARK(correct<tracksOfEightNotes>)->Apply(fourfoldSizes);
+BENCHMARK(correct<zeroLengthPile>)->Apply(fourfoldSizes);
 
 }  // namespace
 }  // namespace rilvo::bench
