@@ -69,6 +69,16 @@ std::optional<std::filesystem::path> finalTarget(const std::string& path) {
 
 /// An ordinary create: the mode that the umask and the folder's default permissions give.
 constexpr mode_t kNewFileMode = 0666;
+/// Readable and writable by its owner alone: the mode of a temporary file until its bytes are all there.
+constexpr mode_t kPrivateMode = 0600;
+
+/// The permission bits that an ordinary create gives a new file, 0666 less the umask. The umask can only be read by
+/// setting it; the tool's other threads create no files meanwhile.
+mode_t newFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return kNewFileMode & ~mask;
+}
 
 std::error_code writeAll(int descriptor, std::span<const std::byte> bytes) {
     while (!bytes.empty()) {
@@ -99,7 +109,7 @@ public:
         std::random_device entropy;
         for (int attempt = 0; attempt < kNamesToTry && descriptor_ < 0; ++attempt) {
             temporary_ = folder / fmt::format(".{}.{:08x}", target.filename().string(), entropy());
-            descriptor_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+            descriptor_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode);
             if (descriptor_ < 0 && errno != EEXIST) break;
         }
         if (descriptor_ < 0) creationError_ = lastError();
@@ -115,18 +125,20 @@ public:
     /// Why no temporary file could be made; nothing when it was.
     std::error_code creationError() const { return creationError_; }
 
-    /// Writes the bytes, flushes them to the disk and renames the file over the target. The file takes the owner, as
-    /// far as the process may give it, and the permission bits of the target that it replaces, if there is one.
+    /// Writes the bytes, gives the file its final owner and mode, flushes it to the disk and renames it over the
+    /// target. Until then no one else may read it. The file takes the owner, as far as the process may give it, and
+    /// the permission bits of the target that it replaces; a new file takes those of an ordinary create.
     std::error_code place(std::span<const std::byte> bytes, const struct stat* replaced) {
+        if (const std::error_code error = writeAll(descriptor_, bytes)) return error;
         if (replaced != nullptr) {
             // Only a superuser may give a file away, and a member of a group give it to that group; else the file
-            // is the process's own, as a new file is. The owner comes first, since a change of it clears the
-            // set-user-ID bit.
+            // is the process's own, as a new file is. The owner comes before the mode, since a change of it clears
+            // the set-user-ID bit, and both come after the bytes, since a write may clear it too.
             [[maybe_unused]] const bool ownerKept = fchown(descriptor_, replaced->st_uid, replaced->st_gid) == 0;
-            constexpr mode_t kPermissionBits = 07777;
-            if (fchmod(descriptor_, replaced->st_mode & kPermissionBits) != 0) return lastError();
         }
-        if (const std::error_code error = writeAll(descriptor_, bytes)) return error;
+        constexpr mode_t kPermissionBits = 07777;
+        const mode_t mode = replaced != nullptr ? replaced->st_mode & kPermissionBits : newFileMode();
+        if (fchmod(descriptor_, mode) != 0) return lastError();
         if (fsync(descriptor_) != 0) return lastError();
         if (close(std::exchange(descriptor_, -1)) != 0) return lastError();
         if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return lastError();

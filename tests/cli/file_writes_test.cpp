@@ -1,11 +1,13 @@
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,33 @@ Finished runWithTinyFiles(const test::Sandbox& sandbox, const std::vector<std::s
     std::vector<std::string> command{"sh", "-c", R"(ulimit -f 1 && trap '' XFSZ && exec "$ZOREZ" "$@")", "sh"};
     command.insert(command.end(), words.begin(), words.end());
     return sandbox.run(command, {{"ZOREZ", test::binaryPath()}});
+}
+
+/// What the preloaded creation watch saw of a file that the tool made afresh, as it makes a temporary file.
+struct Creation {
+    std::string mode;  ///< Its permission bits at the moment it existed, in octal.
+    std::string name;
+};
+
+std::vector<Creation> creationsIn(const std::string& log) {
+    std::vector<Creation> creations;
+    std::istringstream lines(log);
+    std::string mode;
+    std::string path;
+    while (lines >> mode >> path) creations.push_back({mode, std::filesystem::path(path).filename().string()});
+    return creations;
+}
+
+/// Whether this build has the creation watch, a library preloaded into the tool on Linux.
+constexpr bool kWatchesCreations = ZOREZ_CREATION_WATCH[0] != '\0';
+
+/// `environment` with what preloads the creation watch into the tool, with `log` as its log, where there is one.
+test::Sandbox::Environment watchingCreations(const std::string& log, test::Sandbox::Environment environment = {}) {
+    if (kWatchesCreations) {
+        environment["LD_PRELOAD"] = ZOREZ_CREATION_WATCH;
+        environment["ZOREZ_CREATION_LOG"] = log;
+    }
+    return environment;
 }
 
 struct CutWrite {
@@ -103,6 +132,31 @@ TEST(FileWrites, AReplacedFileKeepsItsModeAndALinkStaysALink) {
     EXPECT_EQ(modeOf("real/new.json"), 0666U & ~mask);
     EXPECT_EQ(filesIn(sandbox.path("real")),
               (std::map<std::string, std::string>{{"named.json", results}, {"new.json", results}}));
+}
+
+TEST(FileWrites, TheFileThatTakesAPrivateFilesPlaceIsNeverOpenToOthers) {
+    if (!kWatchesCreations) GTEST_SKIP() << "the mode of a file as it is made is seen by a library preloaded on Linux";
+    const test::Sandbox sandbox;
+    sandbox.write("in.json", R"({"cases": []})");
+    sandbox.write("private.json", "an earlier result");
+    ASSERT_EQ(chmod(sandbox.path("private.json").c_str(), 0600), 0);
+    // Under the widest umask a file made with the mode of an ordinary create is open to anyone.
+    for (const auto& [target, finalMode] : {std::pair{"private.json", "0600"}, {"new.json", "0666"}}) {
+        SCOPED_TRACE(target);
+        const std::string log = sandbox.path(std::string(target) + ".log");
+        const Finished run =
+            sandbox.run({"sh", "-c", R"(umask 0 && exec "$ZOREZ" "$@")", "sh", "enginecalc", "in.json", target},
+                        watchingCreations(log, {{"ZOREZ", test::binaryPath()}}));
+        EXPECT_EQ(run.status, 0) << run.output;
+        const std::vector<Creation> created = creationsIn(platform::readText(log).value_or(""));
+        ASSERT_EQ(created.size(), 1U);
+        EXPECT_THAT(created[0].name, StartsWith(fmt::format(".{}.", target)));
+        EXPECT_EQ(created[0].mode, "0600");
+        EXPECT_EQ(
+            fmt::format("{:04o}", static_cast<unsigned>(std::filesystem::status(sandbox.path(target)).permissions())),
+            finalMode);
+        EXPECT_EQ(sandbox.read(target), R"({"results":[]})");
+    }
 }
 
 TEST(FileWrites, AReplacedFileKeepsItsOwner) {
