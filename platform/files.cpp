@@ -99,17 +99,48 @@ std::error_code writeInPlace(const std::string& path, std::span<const std::byte>
     return error;
 }
 
-/// A new file beside the target, under a name of its own that starts with a dot. Unless it takes the target's place,
-/// it is removed again.
+/// How a folder is held while files are made, renamed and removed in it: for search alone where the system allows,
+/// so that a folder that may be entered and written, but not listed, serves too.
+#ifdef O_PATH
+constexpr int kFolderAccess = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderAccess = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+/// The longest name that the folder's file system takes, in bytes, or 255, the common limit, where it does not say.
+std::size_t longestName(int folder) {
+    constexpr long kCommonLongest = 255;
+    const long longest = fpathconf(folder, _PC_NAME_MAX);
+    return static_cast<std::size_t>(longest > 0 ? longest : kCommonLongest);
+}
+
+/// At most `size` bytes from the start of `name`, cut where a character ends: macOS takes only names of valid UTF-8.
+std::string_view startOf(std::string_view name, std::size_t size) {
+    if (name.size() <= size) return name;
+    constexpr unsigned kContinuationMask = 0xC0;  ///< The two high bits, which are 10 in every byte but the first.
+    constexpr unsigned kContinuation = 0x80;
+    while (size > 0 && (static_cast<unsigned char>(name[size]) & kContinuationMask) == kContinuation) --size;
+    return name.substr(0, size);
+}
+
+/// A new file beside the target, under a name of its own that starts with a dot and is cut to fit the folder. Unless
+/// it takes the target's place, it is removed again.
 class Replacement {
 public:
-    explicit Replacement(const std::filesystem::path& target) : target_(target) {
+    explicit Replacement(const std::filesystem::path& target) : targetName_(target.filename().string()) {
+        folder_ = open((target.has_parent_path() ? target.parent_path() : ".").c_str(), kFolderAccess);
+        if (folder_ < 0) {
+            creationError_ = lastError();
+            return;
+        }
+        constexpr std::size_t kAddedBytes = 10;  ///< A dot before the target's name, a dot and 8 hex digits after it.
+        const std::size_t longest = longestName(folder_);
+        const std::string_view stem = startOf(targetName_, longest > kAddedBytes ? longest - kAddedBytes : 0);
         constexpr int kNamesToTry = 100;  ///< Names already taken are skipped; so many in a row mean something else.
-        const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
         std::random_device entropy;
         for (int attempt = 0; attempt < kNamesToTry && descriptor_ < 0; ++attempt) {
-            temporary_ = folder / fmt::format(".{}.{:08x}", target.filename().string(), entropy());
-            descriptor_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode);
+            name_ = fmt::format(".{}.{:08x}", stem, entropy());
+            descriptor_ = openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode);
             if (descriptor_ < 0 && errno != EEXIST) break;
         }
         if (descriptor_ < 0) creationError_ = lastError();
@@ -118,6 +149,7 @@ public:
     ~Replacement() {
         if (descriptor_ >= 0) close(descriptor_);
         discard();
+        if (folder_ >= 0) close(folder_);
     }
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
@@ -141,20 +173,21 @@ public:
         if (fchmod(descriptor_, mode) != 0) return lastError();
         if (fsync(descriptor_) != 0) return lastError();
         if (close(std::exchange(descriptor_, -1)) != 0) return lastError();
-        if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return lastError();
+        if (renameat(folder_, name_.c_str(), folder_, targetName_.c_str()) != 0) return lastError();
         holding_ = false;
         return {};
     }
 
     /// Removes the temporary file now, unless it has taken the target's place.
     void discard() {
-        if (holding_) unlink(temporary_.c_str());
+        if (holding_) unlinkat(folder_, name_.c_str(), 0);
         holding_ = false;
     }
 
 private:
-    std::filesystem::path target_;
-    std::filesystem::path temporary_;
+    std::string targetName_;
+    int folder_ = -1;   ///< The folder of the target, where the temporary file lies.
+    std::string name_;  ///< The temporary file's.
     int descriptor_ = -1;
     std::error_code creationError_;
     bool holding_ = false;  ///< Whether the temporary file is there under its own name.
@@ -174,10 +207,12 @@ std::error_code writeWhole(const std::string& path, std::span<const std::byte> b
 
     Replacement replacement(*target);
     if (const std::error_code error = replacement.creationError()) {
-        // Where the folder takes no new file, the file is written in place as before; on a full disk that would only
-        // cut it off.
-        const bool diskFull = error == std::errc::no_space_on_device || error.value() == EDQUOT;
-        return diskFull ? error : writeInPlace(path, bytes);
+        // Where the folder takes no new file, the file is written in place as before. Any other failure, a full disk
+        // or quota above all, would only cut it off.
+        const bool takesNoNewFile = error == std::errc::permission_denied ||
+                                    error == std::errc::operation_not_permitted ||
+                                    error == std::errc::read_only_file_system;
+        return takesNoNewFile ? writeInPlace(path, bytes) : error;
     }
     const std::error_code error = replacement.place(bytes, exists ? &found : nullptr);
     if (error != std::errc::operation_not_permitted && error != std::errc::permission_denied) return error;

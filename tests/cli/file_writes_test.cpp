@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/files.hpp"
+#include "platform/utf8.hpp"
 #include "tests/support/sandbox.hpp"
 
 namespace rilvo::cli {
@@ -23,6 +24,13 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 constexpr char kExampleTake[] = "examples/sloppy-take.json";
+/// 250 bytes of two-byte characters: a name ten bytes longer does not fit a folder, and one cut to fit may break a
+/// character.
+const std::string kLongName = [] {
+    std::string name;
+    for (int character = 0; character < 125; ++character) name += "é";
+    return name;
+}();
 
 /// The files of a folder, by name, with their bytes.
 std::map<std::string, std::string> filesIn(const std::string& folder) {
@@ -81,6 +89,7 @@ TEST(FileWrites, AWriteThatFailsPartWayLeavesTheOldFileAndNothingElse) {
     std::filesystem::copy_file(sandbox.path("demo/01_string_ostinato_amateur.mid"), sandbox.path("take/take.mid"));
     for (const CutWrite& cut : {
              CutWrite{{"enginecalc", test::sourcePath(kExampleTake), "calc/out.json"}, "calc", {"out.json"}},
+             CutWrite{{"enginecalc", test::sourcePath(kExampleTake), "calc/" + kLongName}, "calc", {kLongName}},
              CutWrite{{"veltest", "midi", "take/take.mid"}, "take", {"take-shaped.mid"}},
              CutWrite{{"goldenexport", "golden", "--bench", "none"},
                       "golden",
@@ -222,14 +231,20 @@ TEST(FileWrites, WhatIsNoRegularFileIsWrittenThrough) {
     EXPECT_THAT(sandbox.read("out.txt"), HasSubstr("enginecalc: 0 cases in "));
 }
 
-TEST(FileWrites, WritesInPlaceWhereNoOtherFileFitsBesideTheTarget) {
+TEST(FileWrites, ALongNameIsReplacedThroughATemporaryFileCutToFit) {
     const test::Sandbox sandbox;
     sandbox.write("in.json", R"({"cases": []})");
-    // A name so long that no longer one fits the folder.
-    const std::string longName(250, 'n');
-    sandbox.write(longName, "an earlier result");
-    EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", longName}).status, 0);
-    EXPECT_EQ(sandbox.read(longName), R"({"results":[]})");
+    sandbox.write(kLongName, "an earlier result");
+    const std::string log = sandbox.path("created.log");
+    EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", kLongName}, watchingCreations(log)).status, 0);
+    EXPECT_EQ(sandbox.read(kLongName), R"({"results":[]})");
+    if (kWatchesCreations) {
+        const std::vector<Creation> created = creationsIn(platform::readText(log).value_or(""));
+        ASSERT_EQ(created.size(), 1U);
+        EXPECT_LE(created[0].name.size(), 255U);
+        EXPECT_EQ(platform::repairUtf8(created[0].name), created[0].name);  // cut where a character ends
+    }
+    EXPECT_EQ(filesIn(sandbox.path("")).size(), kWatchesCreations ? 3U : 2U);  // the input, the result, the log
 }
 
 TEST(FileWrites, WritesInPlaceInAFolderClosedToNewFilesAndRefusesAReadOnlyFile) {
