@@ -50,21 +50,40 @@ bool namesADescriptor(const std::filesystem::path& link) {
     return !error && folder.filename() == "fd" && folder.parent_path().parent_path() == "/proc";
 }
 
-/// The file that `path` names once its symbolic links are followed, whether or not that file exists; nothing when it
-/// names an open descriptor. A loop of links stops after as many steps as a system follows; the write through `path`
-/// then tells the error.
-std::optional<std::filesystem::path> finalTarget(const std::string& path) {
+/// Whether the kernel's guard against planted links would keep a process from following `link`: it lies in a folder
+/// that anyone may add to but only owners may clean, as /tmp, and belongs neither to the user running the process nor
+/// to the folder's owner. Such a link may have been laid by someone else to make the process write where they may not.
+bool isPlanted(const std::filesystem::path& link, const struct stat& linkStatus) {
+    struct stat folder {};
+    if (stat((link.has_parent_path() ? link.parent_path() : ".").c_str(), &folder) != 0) return false;
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & kShared) == kShared && linkStatus.st_uid != geteuid() &&
+           linkStatus.st_uid != folder.st_uid;
+}
+
+/// Where a path leads once its symbolic links are followed.
+struct Destination {
+    std::optional<std::filesystem::path> file;  ///< Whether or not it exists; nothing for an open descriptor.
+    std::error_code refusal;                    ///< Why a link is not followed: it is a planted one.
+};
+
+/// The file that `path` names once its symbolic links are followed, as the kernel would follow them. A loop of links
+/// stops after as many steps as a system follows; the write through `path` then tells the error.
+Destination followLinks(const std::string& path) {
     constexpr int kMostLinks = 40;  ///< The links that Linux follows in one path.
     std::filesystem::path target = path;
     for (int step = 0; step < kMostLinks; ++step) {
+        struct stat found {};
+        if (lstat(target.c_str(), &found) != 0 || !S_ISLNK(found.st_mode)) break;
+        if (isPlanted(target, found))
+            return {.file = std::nullopt, .refusal = std::make_error_code(std::errc::permission_denied)};
+        if (namesADescriptor(target)) return {};
         std::error_code error;
-        if (!std::filesystem::is_symlink(target, error)) break;
-        if (namesADescriptor(target)) return std::nullopt;
         const std::filesystem::path link = std::filesystem::read_symlink(target, error);
         if (error) break;
         target = link.is_absolute() ? link : target.parent_path() / link;
     }
-    return target;
+    return {.file = target, .refusal = {}};
 }
 
 /// An ordinary create: the mode that the umask and the folder's default permissions give.
@@ -197,7 +216,8 @@ private:
 /// beside it, which is renamed over it once they are all on the disk. Anything else, an open descriptor such as
 /// /dev/stdout too, is written in place.
 std::error_code writeWhole(const std::string& path, std::span<const std::byte> bytes) {
-    const std::optional<std::filesystem::path> target = finalTarget(path);
+    const auto [target, refusal] = followLinks(path);
+    if (refusal) return refusal;
     if (!target || !target->has_filename()) return writeInPlace(path, bytes);  // a descriptor, or no name of a file
     struct stat found {};
     const bool exists = stat(target->c_str(), &found) == 0;

@@ -183,26 +183,86 @@ TEST(FileWrites, AReplacedFileKeepsItsOwner) {
     EXPECT_EQ(sandbox.read("theirs.json"), R"({"results":[]})");
 }
 
+/// Lets anyone pass through the sandbox and read its in.json, and makes its folder "shared" one such as /tmp: anyone
+/// may add a file there, but only its owner may remove or replace it.
+void makeSharedFolder(const test::Sandbox& sandbox) {
+    using std::filesystem::perms;
+    sandbox.write("in.json", R"({"cases": []})");
+    std::filesystem::permissions(sandbox.path(""), perms::owner_all | perms::group_exec | perms::others_exec);
+    std::filesystem::create_directories(sandbox.path("shared"));
+    std::filesystem::permissions(sandbox.path("shared"), perms::all | perms::sticky_bit);
+}
+
+/// The words that run a command as the user `user`, with that user's group and no other; the superuser's to run.
+std::vector<std::string> asUser(uid_t user, const std::vector<std::string>& words) {
+    std::vector<std::string> command{"setpriv", fmt::format("--reuid={}", user), fmt::format("--regid={}", user),
+                                     "--clear-groups"};
+    command.insert(command.end(), words.begin(), words.end());
+    return command;
+}
+
 TEST(FileWrites, WritesInPlaceWhereTheFolderKeepsOthersFromReplacingAFile) {
     if (geteuid() != 0) GTEST_SKIP() << "only the superuser may run the tool as someone else";
     const test::Sandbox sandbox;
     if (sandbox.run({"setpriv", "--version"}).status != 0) GTEST_SKIP() << "setpriv runs the tool as someone else";
     using std::filesystem::perms;
-    sandbox.write("in.json", R"({"cases": []})");
-    std::filesystem::permissions(std::filesystem::path(sandbox.path("in.json")).parent_path(),
-                                 perms::owner_all | perms::group_exec | perms::others_exec);
-    // Shared as /tmp is: anyone may add a file, but only its owner may replace it, although anyone may write it.
-    std::filesystem::create_directories(sandbox.path("shared"));
-    std::filesystem::permissions(sandbox.path("shared"), perms::all | perms::sticky_bit);
+    makeSharedFolder(sandbox);
+    // Anyone may write the file, although only its owner may replace it.
     sandbox.write("shared/result.json", "an earlier result");
     std::filesystem::permissions(sandbox.path("shared/result.json"),
                                  perms::owner_write | perms::group_write | perms::others_write);
 
-    const Finished run = sandbox.run({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", test::binaryPath(),
-                                      "enginecalc", "in.json", "shared/result.json"});
+    const Finished run =
+        sandbox.run(asUser(65534, {test::binaryPath(), "enginecalc", "in.json", "shared/result.json"}));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(filesIn(sandbox.path("shared")),
               (std::map<std::string, std::string>{{"result.json", R"({"results":[]})"}}));
+}
+
+/// A symbolic link in a folder shared as /tmp is, where anyone may add a file and only its owner may remove it.
+struct SharedLink {
+    std::string name;
+    uid_t owner;   ///< The link's.
+    uid_t runner;  ///< Who runs the tool.
+    std::string leadsTo;
+    bool followed;
+};
+
+TEST(FileWrites, FollowsALinkInASharedFolderOnlyWhereItsOwnerIsTheUserOrTheFolders) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the superuser may give a link away";
+    constexpr uid_t kSomeoneElse = 65534;
+    const test::Sandbox sandbox;
+    if (sandbox.run({"setpriv", "--version"}).status != 0) GTEST_SKIP() << "setpriv runs the tool as someone else";
+    makeSharedFolder(sandbox);
+    sandbox.write("secret.json", "the superuser's alone");
+    sandbox.write("mine.json", "an earlier result");
+    sandbox.write("shared/theirs.json", "an earlier result");
+    ASSERT_EQ(chmod(sandbox.path("secret.json").c_str(), 0600), 0);
+    ASSERT_EQ(chown(sandbox.path("shared/theirs.json").c_str(), kSomeoneElse, kSomeoneElse), 0);
+    for (const SharedLink& link : {
+             SharedLink{"planted.json", kSomeoneElse, 0, "../secret.json", false},
+             SharedLink{"own.json", 0, 0, "../mine.json", true},
+             SharedLink{"folder-owners.json", 0, kSomeoneElse, "theirs.json", true},
+         }) {
+        SCOPED_TRACE(link.name);
+        const std::string path = "shared/" + link.name;
+        std::filesystem::create_symlink(link.leadsTo, sandbox.path(path));
+        ASSERT_EQ(lchown(sandbox.path(path).c_str(), link.owner, link.owner), 0);
+        const std::string leadsTo = std::filesystem::path(path).parent_path() / link.leadsTo;
+        const std::string before = sandbox.read(leadsTo);
+        const std::vector<std::string> command{test::binaryPath(), "enginecalc", "in.json", path};
+        const Finished run = sandbox.run(link.runner == geteuid() ? command : asUser(link.runner, command));
+        if (link.followed) {
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(sandbox.read(leadsTo), R"({"results":[]})");
+        } else {
+            EXPECT_EQ(run.output, "enginecalc: cannot write " + path + ": Permission denied\n");
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(sandbox.read(leadsTo), before);
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(sandbox.path(path)));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.path("shared")), {}), 4);  // nothing else
 }
 
 TEST(FileWrites, WhatIsNoRegularFileIsWrittenThrough) {
