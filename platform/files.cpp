@@ -176,10 +176,10 @@ public:
     /// Why no temporary file could be made; nothing when it was.
     std::error_code creationError() const { return creationError_; }
 
-    /// Writes the bytes, gives the file its final owner and mode, flushes it to the disk and renames it over the
-    /// target. Until then no one else may read it. The file takes the owner, as far as the process may give it, and
-    /// the permission bits of the target that it replaces; a new file takes those of an ordinary create.
-    std::error_code place(std::span<const std::byte> bytes, const struct stat* replaced) {
+    /// Writes the bytes, gives the file its final owner and mode and flushes it to the disk. Until then no one else may
+    /// read it. The file takes the owner, as far as the process may give it, and the permission bits of the target
+    /// that it replaces; a new file takes those of an ordinary create.
+    std::error_code fill(std::span<const std::byte> bytes, const struct stat* replaced) {
         if (const std::error_code error = writeAll(descriptor_, bytes)) return error;
         if (replaced != nullptr) {
             // Only a superuser may give a file away, and a member of a group give it to that group; else the file
@@ -192,6 +192,11 @@ public:
         if (fchmod(descriptor_, mode) != 0) return lastError();
         if (fsync(descriptor_) != 0) return lastError();
         if (close(std::exchange(descriptor_, -1)) != 0) return lastError();
+        return {};
+    }
+
+    /// Renames the filled file over the target.
+    std::error_code takePlace() {
         if (renameat(folder_, name_.c_str(), folder_, targetName_.c_str()) != 0) return lastError();
         holding_ = false;
         return {};
@@ -234,10 +239,14 @@ std::error_code writeWhole(const std::string& path, std::span<const std::byte> b
                                     error == std::errc::read_only_file_system;
         return takesNoNewFile ? writeInPlace(path, bytes) : error;
     }
-    const std::error_code error = replacement.place(bytes, exists ? &found : nullptr);
-    if (error != std::errc::operation_not_permitted && error != std::errc::permission_denied) return error;
+    if (const std::error_code error = replacement.fill(bytes, exists ? &found : nullptr)) return error;
+    const std::error_code error = replacement.takePlace();
     // A folder may take new files and still keep the files of others from being replaced, as /tmp does by its sticky
-    // bit: such a file, which may be written, is written in place as before.
+    // bit, and a file mounted on its own, as a container is given one, is busy or lies on another device. Such a
+    // file, which may be written, is written in place as before.
+    const bool keptInPlace = error == std::errc::operation_not_permitted || error == std::errc::permission_denied ||
+                             error == std::errc::device_or_resource_busy || error == std::errc::cross_device_link;
+    if (!keptInPlace) return error;
     replacement.discard();
     return writeInPlace(path, bytes);
 }

@@ -265,6 +265,27 @@ TEST(FileWrites, FollowsALinkInASharedFolderOnlyWhereItsOwnerIsTheUserOrTheFolde
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.path("shared")), {}), 4);  // nothing else
 }
 
+TEST(FileWrites, WritesInPlaceAFileMountedOnItsOwnAsAContainerIsGivenOne) {
+    const test::Sandbox sandbox;
+    sandbox.write("in.json", R"({"cases": []})");
+    sandbox.write("volume.json", "an earlier result");
+    std::filesystem::create_directories(sandbox.path("container"));
+    sandbox.write("container/out.json", "hidden by the mount");
+    // A mount namespace of its own, where the superuser may mount, and so may a user where user namespaces are open.
+    const auto inMountNamespace = [&](const std::string& script) {
+        std::vector<std::string> command{"unshare", geteuid() == 0 ? "-m" : "-rm", "sh", "-c", script};
+        return sandbox.run(command, {{"ZOREZ", test::binaryPath()}});
+    };
+    const std::string mount = "mount --bind volume.json container/out.json";
+    if (inMountNamespace(mount).status != 0) GTEST_SKIP() << "this machine lets no test mount a file";
+
+    const Finished run = inMountNamespace(mount + R"( && exec "$ZOREZ" enginecalc in.json container/out.json)");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(sandbox.read("volume.json"), R"({"results":[]})");
+    EXPECT_EQ(filesIn(sandbox.path("container")),
+              (std::map<std::string, std::string>{{"out.json", "hidden by the mount"}}));
+}
+
 TEST(FileWrites, WhatIsNoRegularFileIsWrittenThrough) {
     const test::Sandbox sandbox;
     ASSERT_EQ(mkfifo(sandbox.path("fifo").c_str(), 0600), 0);
