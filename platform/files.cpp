@@ -1,5 +1,6 @@
 #include "platform/files.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/console.hpp"
+#include "platform/signals.hpp"
 
 namespace rilvo::platform {
 namespace {
@@ -153,14 +155,17 @@ public:
             return;
         }
         constexpr std::size_t kAddedBytes = 10;  ///< A dot before the target's name, a dot and 8 hex digits after it.
-        const std::size_t longest = longestName(folder_);
+        const std::size_t longest = std::min(longestName(folder_), RemovalOnSignal::kLongestName);
         const std::string_view stem = startOf(targetName_, longest > kAddedBytes ? longest - kAddedBytes : 0);
         constexpr int kNamesToTry = 100;  ///< Names already taken are skipped; so many in a row mean something else.
         std::random_device entropy;
         for (int attempt = 0; attempt < kNamesToTry && descriptor_ < 0; ++attempt) {
             name_ = fmt::format(".{}.{:08x}", stem, entropy());
+            removal_.arm(folder_, name_);
             descriptor_ = openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode);
-            if (descriptor_ < 0 && errno != EEXIST) break;
+            if (descriptor_ >= 0) break;
+            removal_.disarm();  // the name may be another's
+            if (errno != EEXIST) break;
         }
         if (descriptor_ < 0) creationError_ = lastError();
         holding_ = descriptor_ >= 0;
@@ -199,6 +204,7 @@ public:
     std::error_code takePlace() {
         if (renameat(folder_, name_.c_str(), folder_, targetName_.c_str()) != 0) return lastError();
         holding_ = false;
+        removal_.disarm();
         return {};
     }
 
@@ -206,9 +212,11 @@ public:
     void discard() {
         if (holding_) unlinkat(folder_, name_.c_str(), 0);
         holding_ = false;
+        removal_.disarm();
     }
 
 private:
+    RemovalOnSignal removal_;  ///< Taken first, so that it lasts until the temporary file is gone.
     std::string targetName_;
     int folder_ = -1;   ///< The folder of the target, where the temporary file lies.
     std::string name_;  ///< The temporary file's.

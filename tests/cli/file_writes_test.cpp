@@ -1,16 +1,29 @@
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <fmt/core.h>
 #include <gmock/gmock.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 
 #include "platform/files.hpp"
 #include "platform/utf8.hpp"
@@ -41,10 +54,12 @@ std::map<std::string, std::string> filesIn(const std::string& folder) {
     return files;
 }
 
-/// Runs `zorez` with every file that it writes limited to one block of the shell's, 512 or 1024 bytes, and with the
-/// signal of that limit ignored: a write past it fails as it would on a full disk.
-Finished runWithTinyFiles(const test::Sandbox& sandbox, const std::vector<std::string>& words) {
-    std::vector<std::string> command{"sh", "-c", R"(ulimit -f 1 && trap '' XFSZ && exec "$ZOREZ" "$@")", "sh"};
+/// Runs `zorez` with every file that it writes limited to one block of the shell's, 512 or 1024 bytes. A write past
+/// it fails as it would on a full disk, whether the limit's signal, which would end the tool, is ignored or not.
+Finished runWithTinyFiles(const test::Sandbox& sandbox, const std::vector<std::string>& words, bool signalIgnored) {
+    const std::string script =
+        signalIgnored ? R"(ulimit -f 1 && trap '' XFSZ && exec "$ZOREZ" "$@")" : R"(ulimit -f 1 && exec "$ZOREZ" "$@")";
+    std::vector<std::string> command{"sh", "-c", script, "sh"};
     command.insert(command.end(), words.begin(), words.end());
     return sandbox.run(command, {{"ZOREZ", test::binaryPath()}});
 }
@@ -87,25 +102,120 @@ TEST(FileWrites, AWriteThatFailsPartWayLeavesTheOldFileAndNothingElse) {
     ASSERT_EQ(sandbox.zorez({"veltest", "export", "demo"}).status, 0);
     std::filesystem::create_directories(sandbox.path("take"));
     std::filesystem::copy_file(sandbox.path("demo/01_string_ostinato_amateur.mid"), sandbox.path("take/take.mid"));
-    for (const CutWrite& cut : {
-             CutWrite{{"enginecalc", test::sourcePath(kExampleTake), "calc/out.json"}, "calc", {"out.json"}},
-             CutWrite{{"enginecalc", test::sourcePath(kExampleTake), "calc/" + kLongName}, "calc", {kLongName}},
-             CutWrite{{"veltest", "midi", "take/take.mid"}, "take", {"take-shaped.mid"}},
-             CutWrite{{"goldenexport", "golden", "--bench", "none"},
-                      "golden",
-                      {"core.json", "plan.json", "feel.json", "velocity.json", "lexml.json", "smf.json"}},
-         }) {
-        SCOPED_TRACE(testing::PrintToString(cut.words));
-        std::filesystem::create_directories(sandbox.path(cut.folder));
-        for (const std::string& target : cut.targets) sandbox.write(cut.folder + "/" + target, "an earlier " + target);
-        const auto before = filesIn(sandbox.path(cut.folder));
-        const Finished run = runWithTinyFiles(sandbox, cut.words);
-        for (const std::string& target : cut.targets) {
-            EXPECT_THAT(run.output, HasSubstr("annot write " + cut.folder + "/" + target + ": File too large\n"));
+    for (const bool signalIgnored : {true, false}) {
+        for (const CutWrite& cut : {
+                 CutWrite{{"enginecalc", test::sourcePath(kExampleTake), "calc/out.json"}, "calc", {"out.json"}},
+                 CutWrite{{"enginecalc", test::sourcePath(kExampleTake), "calc/" + kLongName}, "calc", {kLongName}},
+                 CutWrite{{"veltest", "midi", "take/take.mid"}, "take", {"take-shaped.mid"}},
+                 CutWrite{{"goldenexport", "golden", "--bench", "none"},
+                          "golden",
+                          {"core.json", "plan.json", "feel.json", "velocity.json", "lexml.json", "smf.json"}},
+             }) {
+            SCOPED_TRACE(testing::PrintToString(cut.words) +
+                         (signalIgnored ? ", SIGXFSZ ignored" : ", SIGXFSZ at its default"));
+            std::filesystem::create_directories(sandbox.path(cut.folder));
+            for (const std::string& target : cut.targets)
+                sandbox.write(cut.folder + "/" + target, "an earlier " + target);
+            const auto before = filesIn(sandbox.path(cut.folder));
+            const Finished run = runWithTinyFiles(sandbox, cut.words, signalIgnored);
+            for (const std::string& target : cut.targets) {
+                EXPECT_THAT(run.output, HasSubstr("annot write " + cut.folder + "/" + target + ": File too large\n"));
+            }
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(filesIn(sandbox.path(cut.folder)), before);
         }
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(filesIn(sandbox.path(cut.folder)), before);
     }
+}
+
+#ifdef __linux__
+/// The names of the files made in a folder, as they are made, seen through inotify.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder) : descriptor_(inotify_init1(IN_CLOEXEC)) {
+        if (descriptor_ < 0 || inotify_add_watch(descriptor_, folder.c_str(), IN_CREATE) < 0) {
+            throw std::system_error(errno, std::generic_category(), "cannot watch " + folder);
+        }
+    }
+    ~FolderWatch() { close(descriptor_); }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    /// The name of the next file made; nothing when none is made for a long while.
+    std::optional<std::string> next() {
+        constexpr int kPatienceMs = 300'000;  ///< Far longer than a sanitized build takes to make a golden file.
+        while (names_.empty()) {
+            pollfd watched{.fd = descriptor_, .events = POLLIN, .revents = 0};
+            if (poll(&watched, 1, kPatienceMs) <= 0) return std::nullopt;
+            alignas(inotify_event) std::array<char, 4096> events{};
+            const ssize_t count = read(descriptor_, events.data(), events.size());
+            if (count <= 0) return std::nullopt;
+            for (std::size_t at = 0; at < static_cast<std::size_t>(count);) {
+                inotify_event event{};
+                std::memcpy(&event, events.data() + at, sizeof event);
+                if (event.len > 0) names_.emplace_back(events.data() + at + sizeof event);
+                at += sizeof event + event.len;
+            }
+        }
+        std::string name = std::move(names_.front());
+        names_.pop_front();
+        return name;
+    }
+
+private:
+    int descriptor_;
+    std::deque<std::string> names_;
+};
+#endif
+
+struct EndingSignal {
+    int number;
+    bool ignoredAtStart;  ///< As SIGINT is for a job that a shell starts in the background.
+};
+
+TEST(FileWrites, ASignalThatEndsTheToolRemovesTheFileBeingWrittenFirst) {
+#ifndef __linux__
+    GTEST_SKIP() << "the temporary file is caught as it is made through inotify, on Linux";
+#else
+    constexpr std::array kGoldenFiles{"core.json", "plan.json", "feel.json", "velocity.json", "lexml.json", "smf.json"};
+    for (const EndingSignal& ending :
+         {EndingSignal{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGINT, true}}) {
+        SCOPED_TRACE(fmt::format("{}{}", strsignal(ending.number), ending.ignoredAtStart ? ", ignored at start" : ""));
+        const test::Sandbox sandbox;
+        std::filesystem::create_directories(sandbox.path("golden"));
+        FolderWatch watch(sandbox.path("golden"));
+        const std::string script =
+            ending.ignoredAtStart ? R"(trap '' INT && exec "$ZOREZ" "$@")" : R"(exec "$ZOREZ" "$@")";
+        test::Started tool = sandbox.start({"sh", "-c", script, "sh", "goldenexport", "golden", "--bench", "none"},
+                                           {{"ZOREZ", test::binaryPath()}});
+        // Stopped while a temporary file of its is there; one renamed before the stop lets it go on to the next.
+        bool caught = false;
+        while (!caught) {
+            const std::optional<std::string> made = watch.next();
+            ASSERT_TRUE(made) << "no temporary file was made";
+            if (!made->starts_with(".")) continue;
+            ASSERT_TRUE(tool.stop()) << "the tool ended before it was caught writing";
+            caught = std::filesystem::exists(sandbox.path("golden/" + *made));
+            if (!caught) tool.resume();
+        }
+        tool.signal(ending.number);
+        tool.resume();
+        const Finished run = tool.wait();
+
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(sandbox.path("golden"))) {
+            left.insert(entry.path().filename().string());
+        }
+        if (ending.ignoredAtStart) {
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(left, std::set<std::string>(kGoldenFiles.begin(), kGoldenFiles.end()));
+        } else {
+            EXPECT_EQ(run.status, -ending.number) << run.output;
+            EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const std::string& name) {
+                return name.starts_with(".");
+            })) << testing::PrintToString(left);
+        }
+    }
+#endif
 }
 
 TEST(FileWrites, AReplacedFileKeepsItsModeAndALinkStaysALink) {
