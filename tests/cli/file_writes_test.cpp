@@ -1,16 +1,32 @@
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <fmt/core.h>
 #include <gmock/gmock.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
+
 #include "platform/files.hpp"
+#include "platform/utf8.hpp"
 #include "tests/support/sandbox.hpp"
 
 namespace rilvo::cli {
@@ -21,6 +37,13 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 constexpr char kExampleTake[] = "examples/sloppy-take.json";
+/// 250 bytes of two-byte characters: a name ten bytes longer does not fit a folder, and one cut to fit may break a
+/// character.
+const std::string kLongName = [] {
+    std::string name;
+    for (int character = 0; character < 125; ++character) name += "é";
+    return name;
+}();
 
 /// The files of a folder, by name, with their bytes.
 std::map<std::string, std::string> filesIn(const std::string& folder) {
@@ -31,12 +54,41 @@ std::map<std::string, std::string> filesIn(const std::string& folder) {
     return files;
 }
 
-/// Runs `zorez` with every file that it writes limited to one block of the shell's, 512 or 1024 bytes, and with the
-/// signal of that limit ignored: a write past it fails as it would on a full disk.
-Finished runWithTinyFiles(const test::Sandbox& sandbox, const std::vector<std::string>& words) {
-    std::vector<std::string> command{"sh", "-c", R"(ulimit -f 1 && trap '' XFSZ && exec "$ZOREZ" "$@")", "sh"};
+/// Runs `zorez` with every file that it writes limited to one block of the shell's, 512 or 1024 bytes. A write past
+/// it fails as it would on a full disk, whether the limit's signal, which would end the tool, is ignored or not.
+Finished runWithTinyFiles(const test::Sandbox& sandbox, const std::vector<std::string>& words, bool signalIgnored) {
+    const std::string script =
+        signalIgnored ? R"(ulimit -f 1 && trap '' XFSZ && exec "$ZOREZ" "$@")" : R"(ulimit -f 1 && exec "$ZOREZ" "$@")";
+    std::vector<std::string> command{"sh", "-c", script, "sh"};
     command.insert(command.end(), words.begin(), words.end());
     return sandbox.run(command, {{"ZOREZ", test::binaryPath()}});
+}
+
+/// What the preloaded creation watch saw of a file that the tool made afresh, as it makes a temporary file.
+struct Creation {
+    std::string mode;  ///< Its permission bits at the moment it existed, in octal.
+    std::string name;
+};
+
+std::vector<Creation> creationsIn(const std::string& log) {
+    std::vector<Creation> creations;
+    std::istringstream lines(log);
+    std::string mode;
+    std::string path;
+    while (lines >> mode >> path) creations.push_back({mode, std::filesystem::path(path).filename().string()});
+    return creations;
+}
+
+/// Whether this build has the creation watch, a library preloaded into the tool on Linux.
+constexpr bool kWatchesCreations = ZOREZ_CREATION_WATCH[0] != '\0';
+
+/// `environment` with what preloads the creation watch into the tool, with `log` as its log, where there is one.
+test::Sandbox::Environment watchingCreations(const std::string& log, test::Sandbox::Environment environment = {}) {
+    if (kWatchesCreations) {
+        environment["LD_PRELOAD"] = ZOREZ_CREATION_WATCH;
+        environment["ZOREZ_CREATION_LOG"] = log;
+    }
+    return environment;
 }
 
 struct CutWrite {
@@ -50,24 +102,120 @@ TEST(FileWrites, AWriteThatFailsPartWayLeavesTheOldFileAndNothingElse) {
     ASSERT_EQ(sandbox.zorez({"veltest", "export", "demo"}).status, 0);
     std::filesystem::create_directories(sandbox.path("take"));
     std::filesystem::copy_file(sandbox.path("demo/01_string_ostinato_amateur.mid"), sandbox.path("take/take.mid"));
-    for (const CutWrite& cut : {
-             CutWrite{{"enginecalc", test::sourcePath(kExampleTake), "calc/out.json"}, "calc", {"out.json"}},
-             CutWrite{{"veltest", "midi", "take/take.mid"}, "take", {"take-shaped.mid"}},
-             CutWrite{{"goldenexport", "golden", "--bench", "none"},
-                      "golden",
-                      {"core.json", "plan.json", "feel.json", "velocity.json", "lexml.json", "smf.json"}},
-         }) {
-        SCOPED_TRACE(testing::PrintToString(cut.words));
-        std::filesystem::create_directories(sandbox.path(cut.folder));
-        for (const std::string& target : cut.targets) sandbox.write(cut.folder + "/" + target, "an earlier " + target);
-        const auto before = filesIn(sandbox.path(cut.folder));
-        const Finished run = runWithTinyFiles(sandbox, cut.words);
-        for (const std::string& target : cut.targets) {
-            EXPECT_THAT(run.output, HasSubstr("annot write " + cut.folder + "/" + target + ": File too large\n"));
+    for (const bool signalIgnored : {true, false}) {
+        for (const CutWrite& cut : {
+                 CutWrite{{"enginecalc", test::sourcePath(kExampleTake), "calc/out.json"}, "calc", {"out.json"}},
+                 CutWrite{{"enginecalc", test::sourcePath(kExampleTake), "calc/" + kLongName}, "calc", {kLongName}},
+                 CutWrite{{"veltest", "midi", "take/take.mid"}, "take", {"take-shaped.mid"}},
+                 CutWrite{{"goldenexport", "golden", "--bench", "none"},
+                          "golden",
+                          {"core.json", "plan.json", "feel.json", "velocity.json", "lexml.json", "smf.json"}},
+             }) {
+            SCOPED_TRACE(testing::PrintToString(cut.words) +
+                         (signalIgnored ? ", SIGXFSZ ignored" : ", SIGXFSZ at its default"));
+            std::filesystem::create_directories(sandbox.path(cut.folder));
+            for (const std::string& target : cut.targets)
+                sandbox.write(cut.folder + "/" + target, "an earlier " + target);
+            const auto before = filesIn(sandbox.path(cut.folder));
+            const Finished run = runWithTinyFiles(sandbox, cut.words, signalIgnored);
+            for (const std::string& target : cut.targets) {
+                EXPECT_THAT(run.output, HasSubstr("annot write " + cut.folder + "/" + target + ": File too large\n"));
+            }
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(filesIn(sandbox.path(cut.folder)), before);
         }
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(filesIn(sandbox.path(cut.folder)), before);
     }
+}
+
+#ifdef __linux__
+/// The names of the files made in a folder, as they are made, seen through inotify.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder) : descriptor_(inotify_init1(IN_CLOEXEC)) {
+        if (descriptor_ < 0 || inotify_add_watch(descriptor_, folder.c_str(), IN_CREATE) < 0) {
+            throw std::system_error(errno, std::generic_category(), "cannot watch " + folder);
+        }
+    }
+    ~FolderWatch() { close(descriptor_); }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    /// The name of the next file made; nothing when none is made for a long while.
+    std::optional<std::string> next() {
+        constexpr int kPatienceMs = 300'000;  ///< Far longer than a sanitized build takes to make a golden file.
+        while (names_.empty()) {
+            pollfd watched{.fd = descriptor_, .events = POLLIN, .revents = 0};
+            if (poll(&watched, 1, kPatienceMs) <= 0) return std::nullopt;
+            alignas(inotify_event) std::array<char, 4096> events{};
+            const ssize_t count = read(descriptor_, events.data(), events.size());
+            if (count <= 0) return std::nullopt;
+            for (std::size_t at = 0; at < static_cast<std::size_t>(count);) {
+                inotify_event event{};
+                std::memcpy(&event, events.data() + at, sizeof event);
+                if (event.len > 0) names_.emplace_back(events.data() + at + sizeof event);
+                at += sizeof event + event.len;
+            }
+        }
+        std::string name = std::move(names_.front());
+        names_.pop_front();
+        return name;
+    }
+
+private:
+    int descriptor_;
+    std::deque<std::string> names_;
+};
+#endif
+
+struct EndingSignal {
+    int number;
+    bool ignoredAtStart;  ///< As SIGINT is for a job that a shell starts in the background.
+};
+
+TEST(FileWrites, ASignalThatEndsTheToolRemovesTheFileBeingWrittenFirst) {
+#ifndef __linux__
+    GTEST_SKIP() << "the temporary file is caught as it is made through inotify, on Linux";
+#else
+    constexpr std::array kGoldenFiles{"core.json", "plan.json", "feel.json", "velocity.json", "lexml.json", "smf.json"};
+    for (const EndingSignal& ending :
+         {EndingSignal{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGINT, true}}) {
+        SCOPED_TRACE(fmt::format("{}{}", strsignal(ending.number), ending.ignoredAtStart ? ", ignored at start" : ""));
+        const test::Sandbox sandbox;
+        std::filesystem::create_directories(sandbox.path("golden"));
+        FolderWatch watch(sandbox.path("golden"));
+        const std::string script =
+            ending.ignoredAtStart ? R"(trap '' INT && exec "$ZOREZ" "$@")" : R"(exec "$ZOREZ" "$@")";
+        test::Started tool = sandbox.start({"sh", "-c", script, "sh", "goldenexport", "golden", "--bench", "none"},
+                                           {{"ZOREZ", test::binaryPath()}});
+        // Stopped while a temporary file of its is there; one renamed before the stop lets it go on to the next.
+        bool caught = false;
+        while (!caught) {
+            const std::optional<std::string> made = watch.next();
+            ASSERT_TRUE(made) << "no temporary file was made";
+            if (!made->starts_with(".")) continue;
+            ASSERT_TRUE(tool.stop()) << "the tool ended before it was caught writing";
+            caught = std::filesystem::exists(sandbox.path("golden/" + *made));
+            if (!caught) tool.resume();
+        }
+        tool.signal(ending.number);
+        tool.resume();
+        const Finished run = tool.wait();
+
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(sandbox.path("golden"))) {
+            left.insert(entry.path().filename().string());
+        }
+        if (ending.ignoredAtStart) {
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(left, std::set<std::string>(kGoldenFiles.begin(), kGoldenFiles.end()));
+        } else {
+            EXPECT_EQ(run.status, -ending.number) << run.output;
+            EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const std::string& name) {
+                return name.starts_with(".");
+            })) << testing::PrintToString(left);
+        }
+    }
+#endif
 }
 
 TEST(FileWrites, AReplacedFileKeepsItsModeAndALinkStaysALink) {
@@ -105,6 +253,31 @@ TEST(FileWrites, AReplacedFileKeepsItsModeAndALinkStaysALink) {
               (std::map<std::string, std::string>{{"named.json", results}, {"new.json", results}}));
 }
 
+TEST(FileWrites, TheFileThatTakesAPrivateFilesPlaceIsNeverOpenToOthers) {
+    if (!kWatchesCreations) GTEST_SKIP() << "the mode of a file as it is made is seen by a library preloaded on Linux";
+    const test::Sandbox sandbox;
+    sandbox.write("in.json", R"({"cases": []})");
+    sandbox.write("private.json", "an earlier result");
+    ASSERT_EQ(chmod(sandbox.path("private.json").c_str(), 0600), 0);
+    // Under the widest umask a file made with the mode of an ordinary create is open to anyone.
+    for (const auto& [target, finalMode] : {std::pair{"private.json", "0600"}, {"new.json", "0666"}}) {
+        SCOPED_TRACE(target);
+        const std::string log = sandbox.path(std::string(target) + ".log");
+        const Finished run =
+            sandbox.run({"sh", "-c", R"(umask 0 && exec "$ZOREZ" "$@")", "sh", "enginecalc", "in.json", target},
+                        watchingCreations(log, {{"ZOREZ", test::binaryPath()}}));
+        EXPECT_EQ(run.status, 0) << run.output;
+        const std::vector<Creation> created = creationsIn(platform::readText(log).value_or(""));
+        ASSERT_EQ(created.size(), 1U);
+        EXPECT_THAT(created[0].name, StartsWith(fmt::format(".{}.", target)));
+        EXPECT_EQ(created[0].mode, "0600");
+        EXPECT_EQ(
+            fmt::format("{:04o}", static_cast<unsigned>(std::filesystem::status(sandbox.path(target)).permissions())),
+            finalMode);
+        EXPECT_EQ(sandbox.read(target), R"({"results":[]})");
+    }
+}
+
 TEST(FileWrites, AReplacedFileKeepsItsOwner) {
     if (geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file away";
     constexpr uid_t kSomeoneElse = 65534;
@@ -120,26 +293,107 @@ TEST(FileWrites, AReplacedFileKeepsItsOwner) {
     EXPECT_EQ(sandbox.read("theirs.json"), R"({"results":[]})");
 }
 
+/// Lets anyone pass through the sandbox and read its in.json, and makes its folder "shared" one such as /tmp: anyone
+/// may add a file there, but only its owner may remove or replace it.
+void makeSharedFolder(const test::Sandbox& sandbox) {
+    using std::filesystem::perms;
+    sandbox.write("in.json", R"({"cases": []})");
+    std::filesystem::permissions(sandbox.path(""), perms::owner_all | perms::group_exec | perms::others_exec);
+    std::filesystem::create_directories(sandbox.path("shared"));
+    std::filesystem::permissions(sandbox.path("shared"), perms::all | perms::sticky_bit);
+}
+
+/// The words that run a command as the user `user`, with that user's group and no other; the superuser's to run.
+std::vector<std::string> asUser(uid_t user, const std::vector<std::string>& words) {
+    std::vector<std::string> command{"setpriv", fmt::format("--reuid={}", user), fmt::format("--regid={}", user),
+                                     "--clear-groups"};
+    command.insert(command.end(), words.begin(), words.end());
+    return command;
+}
+
 TEST(FileWrites, WritesInPlaceWhereTheFolderKeepsOthersFromReplacingAFile) {
     if (geteuid() != 0) GTEST_SKIP() << "only the superuser may run the tool as someone else";
     const test::Sandbox sandbox;
     if (sandbox.run({"setpriv", "--version"}).status != 0) GTEST_SKIP() << "setpriv runs the tool as someone else";
     using std::filesystem::perms;
-    sandbox.write("in.json", R"({"cases": []})");
-    std::filesystem::permissions(std::filesystem::path(sandbox.path("in.json")).parent_path(),
-                                 perms::owner_all | perms::group_exec | perms::others_exec);
-    // Shared as /tmp is: anyone may add a file, but only its owner may replace it, although anyone may write it.
-    std::filesystem::create_directories(sandbox.path("shared"));
-    std::filesystem::permissions(sandbox.path("shared"), perms::all | perms::sticky_bit);
+    makeSharedFolder(sandbox);
+    // Anyone may write the file, although only its owner may replace it.
     sandbox.write("shared/result.json", "an earlier result");
     std::filesystem::permissions(sandbox.path("shared/result.json"),
                                  perms::owner_write | perms::group_write | perms::others_write);
 
-    const Finished run = sandbox.run({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", test::binaryPath(),
-                                      "enginecalc", "in.json", "shared/result.json"});
+    const Finished run =
+        sandbox.run(asUser(65534, {test::binaryPath(), "enginecalc", "in.json", "shared/result.json"}));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(filesIn(sandbox.path("shared")),
               (std::map<std::string, std::string>{{"result.json", R"({"results":[]})"}}));
+}
+
+/// A symbolic link in a folder shared as /tmp is, where anyone may add a file and only its owner may remove it.
+struct SharedLink {
+    std::string name;
+    uid_t owner;   ///< The link's.
+    uid_t runner;  ///< Who runs the tool.
+    std::string leadsTo;
+    bool followed;
+};
+
+TEST(FileWrites, FollowsALinkInASharedFolderOnlyWhereItsOwnerIsTheUserOrTheFolders) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the superuser may give a link away";
+    constexpr uid_t kSomeoneElse = 65534;
+    const test::Sandbox sandbox;
+    if (sandbox.run({"setpriv", "--version"}).status != 0) GTEST_SKIP() << "setpriv runs the tool as someone else";
+    makeSharedFolder(sandbox);
+    sandbox.write("secret.json", "the superuser's alone");
+    sandbox.write("mine.json", "an earlier result");
+    sandbox.write("shared/theirs.json", "an earlier result");
+    ASSERT_EQ(chmod(sandbox.path("secret.json").c_str(), 0600), 0);
+    ASSERT_EQ(chown(sandbox.path("shared/theirs.json").c_str(), kSomeoneElse, kSomeoneElse), 0);
+    for (const SharedLink& link : {
+             SharedLink{"planted.json", kSomeoneElse, 0, "../secret.json", false},
+             SharedLink{"own.json", 0, 0, "../mine.json", true},
+             SharedLink{"folder-owners.json", 0, kSomeoneElse, "theirs.json", true},
+         }) {
+        SCOPED_TRACE(link.name);
+        const std::string path = "shared/" + link.name;
+        std::filesystem::create_symlink(link.leadsTo, sandbox.path(path));
+        ASSERT_EQ(lchown(sandbox.path(path).c_str(), link.owner, link.owner), 0);
+        const std::string leadsTo = std::filesystem::path(path).parent_path() / link.leadsTo;
+        const std::string before = sandbox.read(leadsTo);
+        const std::vector<std::string> command{test::binaryPath(), "enginecalc", "in.json", path};
+        const Finished run = sandbox.run(link.runner == geteuid() ? command : asUser(link.runner, command));
+        if (link.followed) {
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(sandbox.read(leadsTo), R"({"results":[]})");
+        } else {
+            EXPECT_EQ(run.output, "enginecalc: cannot write " + path + ": Permission denied\n");
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(sandbox.read(leadsTo), before);
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(sandbox.path(path)));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.path("shared")), {}), 4);  // nothing else
+}
+
+TEST(FileWrites, WritesInPlaceAFileMountedOnItsOwnAsAContainerIsGivenOne) {
+    const test::Sandbox sandbox;
+    sandbox.write("in.json", R"({"cases": []})");
+    sandbox.write("volume.json", "an earlier result");
+    std::filesystem::create_directories(sandbox.path("container"));
+    sandbox.write("container/out.json", "hidden by the mount");
+    // A mount namespace of its own, where the superuser may mount, and so may a user where user namespaces are open.
+    const auto inMountNamespace = [&](const std::string& script) {
+        std::vector<std::string> command{"unshare", geteuid() == 0 ? "-m" : "-rm", "sh", "-c", script};
+        return sandbox.run(command, {{"ZOREZ", test::binaryPath()}});
+    };
+    const std::string mount = "mount --bind volume.json container/out.json";
+    if (inMountNamespace(mount).status != 0) GTEST_SKIP() << "this machine lets no test mount a file";
+
+    const Finished run = inMountNamespace(mount + R"( && exec "$ZOREZ" enginecalc in.json container/out.json)");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(sandbox.read("volume.json"), R"({"results":[]})");
+    EXPECT_EQ(filesIn(sandbox.path("container")),
+              (std::map<std::string, std::string>{{"out.json", "hidden by the mount"}}));
 }
 
 TEST(FileWrites, WhatIsNoRegularFileIsWrittenThrough) {
@@ -168,14 +422,20 @@ TEST(FileWrites, WhatIsNoRegularFileIsWrittenThrough) {
     EXPECT_THAT(sandbox.read("out.txt"), HasSubstr("enginecalc: 0 cases in "));
 }
 
-TEST(FileWrites, WritesInPlaceWhereNoOtherFileFitsBesideTheTarget) {
+TEST(FileWrites, ALongNameIsReplacedThroughATemporaryFileCutToFit) {
     const test::Sandbox sandbox;
     sandbox.write("in.json", R"({"cases": []})");
-    // A name so long that no longer one fits the folder.
-    const std::string longName(250, 'n');
-    sandbox.write(longName, "an earlier result");
-    EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", longName}).status, 0);
-    EXPECT_EQ(sandbox.read(longName), R"({"results":[]})");
+    sandbox.write(kLongName, "an earlier result");
+    const std::string log = sandbox.path("created.log");
+    EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", kLongName}, watchingCreations(log)).status, 0);
+    EXPECT_EQ(sandbox.read(kLongName), R"({"results":[]})");
+    if (kWatchesCreations) {
+        const std::vector<Creation> created = creationsIn(platform::readText(log).value_or(""));
+        ASSERT_EQ(created.size(), 1U);
+        EXPECT_LE(created[0].name.size(), 255U);
+        EXPECT_EQ(platform::repairUtf8(created[0].name), created[0].name);  // cut where a character ends
+    }
+    EXPECT_EQ(filesIn(sandbox.path("")).size(), kWatchesCreations ? 3U : 2U);  // the input, the result, the log
 }
 
 TEST(FileWrites, WritesInPlaceInAFolderClosedToNewFilesAndRefusesAReadOnlyFile) {

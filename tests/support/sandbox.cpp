@@ -1,12 +1,16 @@
 #include "tests/support/sandbox.hpp"
 
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +18,11 @@
 
 namespace rilvo::test {
 namespace {
+
+/// The exit status, or minus the signal that ended the process, from what `waitpid` gives.
+int statusOf(int ending) {
+    return WIFEXITED(ending) ? WEXITSTATUS(ending) : -WTERMSIG(ending);
+}
 
 std::string shellWord(std::string_view word) {
     std::string quoted = "'";
@@ -51,20 +60,101 @@ Finished Sandbox::zorez(const std::vector<std::string>& words, const Environment
     return run(command, environment);
 }
 
-Finished Sandbox::run(const std::vector<std::string>& words, const Environment& environment) const {
+std::string Sandbox::commandLine(const std::vector<std::string>& words, const Environment& environment) const {
     std::string command = fmt::format("cd {0} && exec env -u RV_EXPECT HOME={0} XDG_DATA_HOME={0}", folder_);
     for (const auto& [name, value] : environment) command += fmt::format(" {}={}", name, shellWord(value));
     for (const std::string& word : words) command += " " + shellWord(word);
-    command += " 2>&1";
+    return command + " 2>&1";
+}
 
+Finished Sandbox::run(const std::vector<std::string>& words, const Environment& environment) const {
+    const std::string command = commandLine(words, environment);
     std::FILE* const pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) throw std::runtime_error("cannot start " + command);
     std::string output;
     std::array<char, 4096> block{};
     while (const std::size_t count = std::fread(block.data(), 1, block.size(), pipe))
         output.append(block.data(), count);
-    const int ending = pclose(pipe);
-    return {WIFEXITED(ending) ? WEXITSTATUS(ending) : -WTERMSIG(ending), output};
+    return {statusOf(pclose(pipe)), output};
+}
+
+Started Sandbox::start(const std::vector<std::string>& words, const Environment& environment) const {
+    const std::string command = commandLine(words, environment);
+    std::array<int, 2> pipe{};
+    if (::pipe(pipe.data()) != 0) throw std::runtime_error("no pipe");
+    for (const int end : pipe) fcntl(end, F_SETFD, FD_CLOEXEC);  // the copy that the child writes to is its own
+    posix_spawn_file_actions_t actions{};
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+    posix_spawnattr_t attributes{};
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults{};
+    sigemptyset(&defaults);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    sigset_t unblocked{};
+    sigemptyset(&unblocked);
+    posix_spawnattr_setsigmask(&attributes, &unblocked);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    std::array<char*, 4> arguments{const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(command.c_str()),
+                                   nullptr};
+    pid_t process = -1;
+    const int failure = posix_spawn(&process, "/bin/sh", &actions, &attributes, arguments.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe[1]);
+    if (failure != 0) {
+        close(pipe[0]);
+        throw std::runtime_error("cannot start " + command);
+    }
+    return {process, pipe[0]};
+}
+
+Started::~Started() {
+    if (waited_) return;
+    signal(SIGKILL);
+    close(output_);
+    int ending = 0;
+    if (!ending_) waitpid(process_, &ending, 0);
+}
+
+void Started::signal(int number) const {
+    kill(process_, number);
+}
+
+bool Started::stop() {
+    signal(SIGSTOP);
+    int ending = 0;
+    while (waitpid(process_, &ending, WUNTRACED) < 0) {
+        if (errno != EINTR) return false;
+    }
+    if (WIFSTOPPED(ending)) return true;
+    ending_ = ending;  // it ended first
+    return false;
+}
+
+void Started::resume() const {
+    signal(SIGCONT);
+}
+
+Finished Started::wait() {
+    std::string output;
+    std::array<char, 4096> block{};
+    ssize_t count = 0;
+    while ((count = read(output_, block.data(), block.size())) != 0) {
+        if (count > 0) output.append(block.data(), static_cast<std::size_t>(count));
+        if (count < 0 && errno != EINTR) break;
+    }
+    close(output_);
+    while (!ending_) {
+        int ending = 0;
+        if (waitpid(process_, &ending, 0) == process_)
+            ending_ = ending;
+        else if (errno != EINTR)
+            throw std::runtime_error("lost the process");
+    }
+    waited_ = true;
+    return {statusOf(*ending_), output};
 }
 
 std::string binaryPath() {

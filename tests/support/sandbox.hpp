@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,31 @@ namespace rilvo::test {
 struct Finished {
     int status;          ///< The exit status, or minus the signal that ended the process.
     std::string output;  ///< Standard output and standard error.
+};
+
+/// A process that `Sandbox::start` began, with its standard output and standard error in one pipe. One not waited for
+/// is killed at the end.
+class Started {
+public:
+    Started(int process, int output) : process_(process), output_(output) {}
+    ~Started();
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    /// Sends the signal.
+    void signal(int number) const;
+    /// Stops the process and returns once it has stopped; false when it ended first.
+    bool stop();
+    /// Lets a stopped process go on.
+    void resume() const;
+    /// Reads what it printed until it ends, and how it ended.
+    Finished wait();
+
+private:
+    int process_;
+    int output_;
+    std::optional<int> ending_;  ///< As `waitpid` gave it, once the process has ended.
+    bool waited_ = false;
 };
 
 /// A temporary folder, removed with all it holds when the test ends.
@@ -34,7 +60,14 @@ public:
     /// Runs any program in the same way; the first word is looked up in PATH.
     Finished run(const std::vector<std::string>& words, const Environment& environment = {}) const;
 
+    /// Starts a program as `run` does, without waiting for it, and with SIGINT, SIGTERM and SIGHUP at their default
+    /// actions, as an interactive shell starts a command in the foreground, whatever the test runner was given.
+    Started start(const std::vector<std::string>& words, const Environment& environment = {}) const;
+
 private:
+    /// The shell's command line that runs `words` here.
+    std::string commandLine(const std::vector<std::string>& words, const Environment& environment) const;
+
     std::string folder_;
 };
 

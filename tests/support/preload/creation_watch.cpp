@@ -1,0 +1,88 @@
+// Preloaded into the tool by the tests: records the permission bits that each file made with O_CREAT | O_EXCL, as a
+// temporary file is made, has at the moment it exists, before the tool can change them. Each such file adds a line
+// "<mode in octal> <path>" to the file that ZOREZ_CREATION_LOG names. Only the C library is used, so that the one
+// library serves every build of the tool: with g++ or clang, libstdc++ or libc++, with or without the sanitizers.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Open = int (*)(const char*, int, ...);
+using OpenAt = int (*)(int, const char*, int, ...);
+
+/// The function of that name that the process would have called without this library.
+template <class Function>
+Function following(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+/// Whether the flags make a file that must not exist yet, the way a temporary file is made.
+bool createsAfresh(int flags) {
+    return (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
+}
+
+/// Adds the line of a file just made to the log, through the C library's own `open`.
+void record(int descriptor, const char* path) {
+    const char* const log = std::getenv("ZOREZ_CREATION_LOG");
+    struct stat created {};
+    if (log == nullptr || fstat(descriptor, &created) != 0) return;
+    static const Open openLog = following<Open>("open");
+    const int out = openLog(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (out < 0) return;
+    constexpr unsigned kPermissionBits = 07777;
+    char line[4200];
+    const int length = std::snprintf(line, sizeof line, "%04o %s\n", created.st_mode & kPermissionBits, path);
+    const std::size_t kept = length < 0 ? 0 : std::min(static_cast<std::size_t>(length), sizeof line - 1);
+    [[maybe_unused]] const ssize_t written = write(out, line, kept);
+    close(out);
+}
+
+/// Opens through the library that comes next, and records a file made afresh.
+int watched(int descriptor, int flags, const char* path) {
+    if (descriptor >= 0 && createsAfresh(flags)) record(descriptor, path);
+    return descriptor;
+}
+
+/// The body of each wrapper. The mode argument is there only when the flags create a file.
+#define ZOREZ_OPEN_WATCHED(name, Signature, ...)                      \
+    static const auto next = following<Signature>(name);              \
+    mode_t mode = 0;                                                  \
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) { \
+        std::va_list arguments;                                       \
+        va_start(arguments, flags);                                   \
+        mode = va_arg(arguments, mode_t);                             \
+        va_end(arguments);                                            \
+    }                                                                 \
+    return watched(next(__VA_ARGS__, flags, mode), flags, path)
+
+}  // namespace
+
+// The C library's declarations name the parameters with reserved names, which a definition should not take.
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+    ZOREZ_OPEN_WATCHED("open", Open, path);
+}
+
+int open64(const char* path, int flags, ...) {
+    ZOREZ_OPEN_WATCHED("open64", Open, path);
+}
+
+int openat(int folder, const char* path, int flags, ...) {
+    ZOREZ_OPEN_WATCHED("openat", OpenAt, folder, path);
+}
+
+int openat64(int folder, const char* path, int flags, ...) {
+    ZOREZ_OPEN_WATCHED("openat64", OpenAt, folder, path);
+}
+
+}  // extern "C"
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)
