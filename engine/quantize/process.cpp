@@ -77,16 +77,16 @@ void unifyDoubles(std::span<const RVNote> notes, std::span<RVTarget> targets) {
 
 }  // namespace
 
-std::vector<RVTarget> rvProcess(std::span<const RVNote> notes, std::span<const RVTempo> tempoMap,
+std::vector<RVTarget> rvProcess(std::span<const RVNote> notes, std::span<const RVTempo> tempo,
                                 std::span<const RVTimeSig> timesig, RVMode mode, RVOptions options) {
     // The tempo in the caller's order, as the tempo lookup reads it; the bar lines sort a copy of the signatures.
-    const TempoMap tempo(tempoMap);
+    const TempoMap tempoMap(tempo);
     const quantize::BarLines barLines(timesig);
     std::vector<RVTarget> targets;
     for (const IndexSpan track : groupByTrack(notes)) {
         const Excerpt excerpt = excerptOf(notes, track);
         if (excerpt.notes.empty()) continue;
-        const double bpm = tempo.bpmAt(excerpt.firstSelected);
+        const double bpm = tempoMap.bpmAt(excerpt.firstSelected);
         const std::vector<RVCoreNote> core =
             mapped(excerpt.notes, [&](std::size_t index) { return inBeats(notes[index]); });
         const std::vector<RVCoreInfo> info = quantize::quantizeOnsets(core, bpm, barLines);

@@ -13,7 +13,7 @@ namespace rilvo {
 /// Each track is quantized by itself, at the tempo of its first selected note, with its unselected notes within 16
 /// beats as context. Doubled notes (one pitch, starts less than 3 ticks apart, on any tracks) get one common start and
 /// keep their played lengths.
-std::vector<RVTarget> rvProcess(std::span<const RVNote> notes, std::span<const RVTempo> tempoMap,
+std::vector<RVTarget> rvProcess(std::span<const RVNote> notes, std::span<const RVTempo> tempo,
                                 std::span<const RVTimeSig> timesig, RVMode mode, RVOptions options);
 
 }  // namespace rilvo

@@ -1,4 +1,9 @@
 // Public. The whole correction in one call: quantize, humanize, shape velocities.
+//
+// Tempo and signature changes go in ascending order of beat. The quantizer and humanize read the tempo list in the
+// order given, and humanize the signatures too: a change takes effect once it and every change listed before it have
+// been reached, so the same changes in another order can give another correction. Velocity shaping sorts copies of
+// both lists, and the quantizer's bar lines a copy of the signatures.
 #pragma once
 
 #include <cstdint>
