@@ -6,65 +6,52 @@
 namespace rilvo {
 namespace {
 
-/// A junction is named by its track and tick.
+/// Where a note begins or ends: a track and a tick.
 using Place = std::pair<std::int64_t, Tick>;
 
 }  // namespace
 
+// The starts and the ends in order, side by side: each place where notes begin and others end is a junction, and
+// within it each node comes once.
 Legato::Legato(std::span<const NodeNote> notes, std::size_t nodeCount) : pitchOf_(nodeCount) {
     for (const NodeNote& note : notes) pitchOf_[note.node] = note.pitch;
-
-    // Where notes begin, in order; only those where some note ends become junctions.
     const auto startOf = [&](std::size_t index) { return Place{notes[index].track, notes[index].start}; };
+    const auto endOf = [&](std::size_t index) { return Place{notes[index].track, notes[index].end}; };
     const Indices byStart = orderBy(notes.size(), startOf);
-    std::vector<Place> places;
-    Indices placeOf(notes.size());
-    for (const std::size_t index : byStart) {
-        if (places.empty() || places.back() != startOf(index)) places.push_back(startOf(index));
-        placeOf[index] = places.size() - 1;
-    }
-    std::vector<std::pair<std::size_t, std::size_t>> ends;  // (node, place)
-    Indices junctionAt(places.size(), kNone);
-    for (const NodeNote& note : notes) {
-        const Place release{note.track, note.end};
-        const auto found = std::lower_bound(places.begin(), places.end(), release);
-        if (found == places.end() || *found != release) continue;
-        const auto place = static_cast<std::size_t>(found - places.begin());
-        ends.emplace_back(note.node, place);
-        junctionAt[place] = 0;
-    }
-    std::size_t junctionCount = 0;
-    for (std::size_t& junction : junctionAt) {
-        if (junction != kNone) junction = junctionCount++;
-    }
+    const Indices byEnd = orderBy(notes.size(), endOf);
 
-    // The nodes that begin at each junction, each once.
-    std::vector<std::pair<std::size_t, std::size_t>> starts;  // (junction, node)
-    Indices lastJunctionOf(nodeCount, kNone);
-    for (const std::size_t index : byStart) {
-        const std::size_t junction = junctionAt[placeOf[index]];
-        if (junction == kNone) continue;
-        if (std::exchange(lastJunctionOf[notes[index].node], junction) != junction) {
-            starts.emplace_back(junction, notes[index].node);
+    std::vector<std::pair<std::size_t, std::size_t>> starts;  // (node, junction)
+    std::vector<std::pair<std::size_t, std::size_t>> ends;
+    Indices startedAt(nodeCount, kNone);  // the last junction of each node, so that it comes once in each
+    Indices endedAt(nodeCount, kNone);
+    Indices starters;
+    auto ending = byEnd.begin();
+    for (auto starting = byStart.begin(); starting != byStart.end();) {
+        const Place place = startOf(*starting);
+        const auto startsHere = [&](std::size_t index) { return startOf(index) == place; };
+        const auto pastStarts = std::find_if_not(starting, byStart.end(), startsHere);
+        while (ending != byEnd.end() && endOf(*ending) < place) ++ending;
+        const auto pastEnds =
+            std::find_if_not(ending, byEnd.end(), [&](std::size_t index) { return endOf(index) == place; });
+        if (ending != pastEnds) {
+            const std::size_t junction = starters_.size();
+            starters.clear();
+            for (; starting != pastStarts; ++starting) {
+                const std::size_t node = notes[*starting].node;
+                if (std::exchange(startedAt[node], junction) == junction) continue;
+                starters.push_back(node);
+                starts.emplace_back(node, junction);
+            }
+            starters_.append(starters);
+            for (; ending != pastEnds; ++ending) {
+                const std::size_t node = notes[*ending].node;
+                if (std::exchange(endedAt[node], junction) != junction) ends.emplace_back(node, junction);
+            }
         }
+        starting = pastStarts;
     }
-    starters_ = Groups(junctionCount, starts);
-    startsIn_ = Groups(nodeCount, mapped(starts, [](const auto& start) {
-                           return std::pair{start.second, start.first};
-                       }));
-
-    // The junctions where each node's notes end, each once: many notes of one node may end at one.
-    Indices lastNodeAt(junctionCount, kNone);
-    Indices junctions;
-    for (std::size_t node = 0; const IndexSpan reached : Groups(nodeCount, ends)) {
-        junctions.clear();
-        for (const std::size_t place : reached) {
-            const std::size_t junction = junctionAt[place];
-            if (std::exchange(lastNodeAt[junction], node) != node) junctions.push_back(junction);
-        }
-        endsIn_.append(junctions);
-        ++node;
-    }
+    startsIn_ = Groups(nodeCount, starts);
+    endsIn_ = Groups(nodeCount, ends);
 }
 
 HighestFollower::HighestFollower(const Legato& legato) : legato_(legato), highest_(legato.junctionCount()) {}

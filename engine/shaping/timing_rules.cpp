@@ -14,23 +14,25 @@ Lists<Repeat> findRepeats(std::span<const NodeNote> notes, std::size_t nodeCount
         return std::tuple{notes[index].track, notes[index].pitch, notes[index].start};
     };
     const Indices inTime = orderBy(notes.size(), startOf);
-    // For each place in time, the place after the last note that begins with it.
-    Indices nextStart(inTime.size());
-    for (std::size_t place = inTime.size(); place-- > 0;) {
-        const bool lastToBegin = place + 1 == inTime.size() || startOf(inTime[place + 1]) != startOf(inTime[place]);
-        nextStart[place] = lastToBegin ? place + 1 : nextStart[place + 1];
-    }
+    // Past the notes that begin with the one at `place`: a few steps, or a search through a pile of them.
+    const auto pastThoseWith = [&](Indices::const_iterator place) {
+        const auto start = startOf(*place);
+        const auto together = [&](std::size_t index) { return startOf(index) <= start; };
+        constexpr int kSteps = 4;
+        auto next = place + 1;
+        for (int step = 0; step < kSteps && next != inTime.end() && together(*next); ++step) ++next;
+        return next != inTime.end() && together(*next) ? std::partition_point(next, inTime.end(), together) : next;
+    };
 
     std::vector<std::pair<std::size_t, Repeat>> links;
-    for (std::size_t place = 0; place < inTime.size(); ++place) {
-        const NodeNote& note = notes[inTime[place]];
+    for (auto place = inTime.begin(); place != inTime.end(); ++place) {
+        const NodeNote& note = notes[*place];
         const std::tuple earliest{note.track, note.pitch, std::max(note.start + 1, note.end)};
         const std::tuple latest{note.track, note.pitch, note.end + widestGap};
         const auto tooEarly = [&](std::size_t index) { return startOf(index) < earliest; };
-        auto later = inTime.begin() + static_cast<std::ptrdiff_t>(nextStart[place]);
+        auto later = place + 1;
         if (later != inTime.end() && tooEarly(*later)) later = std::partition_point(later, inTime.end(), tooEarly);
-        for (; later != inTime.end() && startOf(*later) <= latest;
-             later = inTime.begin() + static_cast<std::ptrdiff_t>(nextStart[later - inTime.begin()])) {
+        for (; later != inTime.end() && startOf(*later) <= latest; later = pastThoseWith(later)) {
             const NodeNote& repeat = notes[*later];
             if (repeat.node != note.node) links.emplace_back(note.node, Repeat{repeat.node, repeat.start - note.end});
         }
