@@ -85,7 +85,7 @@ std::vector<Tick> startingOffsets(const Nodes& nodes, const TimingRules& rules) 
     for (auto node = nodes.inTime.rbegin(); node != nodes.inTime.rend(); ++node) {
         if (const Tick carried = highestFollowerFloor.of(*node); carried > carriedFloor[*node]) {
             carriedFloor[*node] = carried;
-            highestFollowerFloor.rise(*node, carried);
+            highestFollowerFloor.bring(*node, carried);
         }
         const FirstOffset& wish = nodes.list[*node].wish;
         const Tick offset = std::clamp(wish.offset, wish.floor, wish.ceiling);

@@ -54,45 +54,4 @@ Legato::Legato(std::span<const NodeNote> notes, std::size_t nodeCount) : pitchOf
     endsIn_ = Groups(nodeCount, ends);
 }
 
-HighestFollower::HighestFollower(const Legato& legato) : legato_(legato), highest_(legato.junctionCount()) {}
-
-HighestFollower::HighestFollower(const Legato& legato, std::span<const Tick> values) : HighestFollower(legato) {
-    for (std::size_t node = 0; node < values.size(); ++node) rise(node, values[node]);
-}
-
-void HighestFollower::reset(std::span<const Tick> values) {
-    highest_.clear();
-    for (std::size_t node = 0; node < values.size(); ++node) rise(node, values[node]);
-}
-
-Tick HighestFollower::of(std::size_t node) const {
-    Tick highest = decltype(highest_)::kNothing;
-    for (const std::size_t junction : legato_.endsIn(node)) {
-        highest = std::max(highest, highest_.bestApartFrom(junction, legato_.pitchOf(node)));
-    }
-    return highest;
-}
-
-void HighestFollower::rise(std::size_t node, Tick value) {
-    for (const std::size_t junction : legato_.startsIn(node)) highest_.bring(junction, legato_.pitchOf(node), value);
-}
-
-LowestLeader::LowestLeader(const Legato& legato) : legato_(legato), lowest_(legato.junctionCount()) {}
-
-void LowestLeader::reset() {
-    lowest_.clear();
-}
-
-Tick LowestLeader::of(std::size_t node) const {
-    Tick lowest = decltype(lowest_)::kNothing;
-    for (const std::size_t junction : legato_.startsIn(node)) {
-        lowest = std::min(lowest, lowest_.bestApartFrom(junction, legato_.pitchOf(node)));
-    }
-    return lowest;
-}
-
-void LowestLeader::lead(std::size_t node, Tick value) {
-    for (const std::size_t junction : legato_.endsIn(node)) lowest_.bring(junction, legato_.pitchOf(node), value);
-}
-
 }  // namespace rilvo

@@ -54,22 +54,51 @@ private:
     Groups starters_;
 };
 
-/// At each junction, the best two values that nodes of different pitches have brought there, so that a node asking
-/// for the best of all pitches but its own finds it in one of them. A pitch's value may only get better; `Better` is
-/// std::greater for the largest value, std::less for the smallest.
+/// Values that nodes bring to the junctions on one side of them, and for each node the best value that another pitch
+/// has brought to the junctions on its other side. Each junction keeps the best two values of different pitches, so
+/// that a node that asks for the best of all pitches but its own finds it in one of them. A pitch's value may only get
+/// better; `Better` is std::greater for the largest value, std::less for the smallest.
 template <class Better>
-class BestAtJunctions {
+class ThroughJunctions {
 public:
-    /// What a junction that nobody has reached yields: the worst of all ticks.
+    /// What a node finds where nobody has brought anything: the worst of all ticks.
     static constexpr Tick kNothing =
         Better{}(Tick{0}, Tick{1}) ? std::numeric_limits<Tick>::max() : std::numeric_limits<Tick>::min();
 
-    explicit BestAtJunctions(std::size_t junctionCount) : best_(junctionCount) {}
-
-    /// As though nobody had reached any junction.
+    /// As though nobody had brought anything.
     void clear() { std::fill(best_.begin(), best_.end(), TopTwo{}); }
 
-    void bring(std::size_t junction, std::int64_t pitch, Tick value) {
+    void bring(std::size_t node, Tick value) {
+        for (const std::size_t junction : (legato_.*brings_)(node)) bringTo(junction, legato_.pitchOf(node), value);
+    }
+
+    Tick of(std::size_t node) const {
+        Tick best = kNothing;
+        for (const std::size_t junction : (legato_.*asks_)(node)) {
+            const auto& [first, second] = best_[junction];
+            const Tick apart = first.pitch == legato_.pitchOf(node) ? second.value : first.value;
+            if (better_(apart, best)) best = apart;
+        }
+        return best;
+    }
+
+protected:
+    using Side = IndexSpan (Legato::*)(std::size_t) const;
+
+    ThroughJunctions(const Legato& legato, Side brings, Side asks)
+        : legato_(legato), brings_(brings), asks_(asks), best_(legato.junctionCount()) {}
+
+private:
+    struct Brought {
+        Tick value = kNothing;
+        std::int64_t pitch = 0;
+    };
+    struct TopTwo {
+        Brought first;
+        Brought second;  ///< Of another pitch than the first.
+    };
+
+    void bringTo(std::size_t junction, std::int64_t pitch, Tick value) {
         auto& [first, second] = best_[junction];
         // An empty place holds kNothing, which any value beats, so the pitch it shows never matters.
         if (first.pitch == pitch) {
@@ -85,64 +114,33 @@ public:
         }
     }
 
-    /// The best value at the junction of any pitch but `pitch`.
-    Tick bestApartFrom(std::size_t junction, std::int64_t pitch) const {
-        const auto& [first, second] = best_[junction];
-        return first.pitch == pitch ? second.value : first.value;
-    }
-
-private:
-    struct Brought {
-        Tick value = kNothing;
-        std::int64_t pitch = 0;
-    };
-    struct TopTwo {
-        Brought first;
-        Brought second;  ///< Of another pitch than the first.
-    };
-
+    const Legato& legato_;
+    Side brings_;
+    Side asks_;
     std::vector<TopTwo> best_;
     [[no_unique_address]] Better better_;
 };
 
-/// The largest value among each node's followers, kept up to date as the values rise.
-class HighestFollower {
+/// The largest value among each node's followers, kept up to date as the values rise: a node brings its value to the
+/// junctions where it begins and asks at those where it ends.
+class HighestFollower : public ThroughJunctions<std::greater<>> {
 public:
     /// Before any node has a value.
-    explicit HighestFollower(const Legato& legato);
-    HighestFollower(const Legato& legato, std::span<const Tick> values);
+    explicit HighestFollower(const Legato& legato) : ThroughJunctions(legato, &Legato::startsIn, &Legato::endsIn) {}
+    HighestFollower(const Legato& legato, std::span<const Tick> values) : HighestFollower(legato) { reset(values); }
 
     /// Starts again from other values.
-    void reset(std::span<const Tick> values);
-
-    /// The largest value among the followers of `node`; below every tick when it has none.
-    Tick of(std::size_t node) const;
-
-    /// `node`'s value has risen to `value`.
-    void rise(std::size_t node, Tick value);
-
-private:
-    const Legato& legato_;
-    BestAtJunctions<std::greater<>> highest_;
+    void reset(std::span<const Tick> values) {
+        clear();
+        for (std::size_t node = 0; node < values.size(); ++node) bring(node, values[node]);
+    }
 };
 
-/// The lowest value that each node's leaders have brought to it so far, as the leaders come one by one.
-class LowestLeader {
+/// The lowest value that each node's leaders have brought to it so far, as they come one by one: a leader brings its
+/// value to the junctions where it ends, and a node asks at those where it begins.
+class LowestLeader : public ThroughJunctions<std::less<>> {
 public:
-    explicit LowestLeader(const Legato& legato);
-
-    /// As though no leader had come yet.
-    void reset();
-
-    /// The lowest value that a leader of `node` has brought; above every tick when none has.
-    Tick of(std::size_t node) const;
-
-    /// `node` leads into its followers with `value`.
-    void lead(std::size_t node, Tick value);
-
-private:
-    const Legato& legato_;
-    BestAtJunctions<std::less<>> lowest_;
+    explicit LowestLeader(const Legato& legato) : ThroughJunctions(legato, &Legato::endsIn, &Legato::startsIn) {}
 };
 
 }  // namespace rilvo

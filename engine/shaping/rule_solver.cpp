@@ -54,7 +54,7 @@ private:
             if (bound <= bounds_[node]) return;
             rose = true;
             bounds_[node] = bound;
-            highestFollowerBound_.rise(node, bound);
+            highestFollowerBound_.bring(node, bound);
         };
         for (const std::size_t node : freeBackward_) raise(node, highestFollowerBound_.of(node));
         for (const std::size_t node : forward_) {
@@ -74,7 +74,7 @@ private:
             wanted = std::max(offsets_[node], clearOfRepeats(node, wanted));
             wanted = std::max(wanted, highestFollowerBound_.of(node));
             offsets_[node] = wanted;
-            highestFollowerOffset_.rise(node, wanted);
+            highestFollowerOffset_.bring(node, wanted);
         }
     }
 
@@ -82,14 +82,14 @@ private:
     /// followers back in turn; since a pull by the lower of two offsets leaves nothing for the other to do, each node
     /// takes instead the lowest pull of the leaders before it when its own turn comes to lead, and the rest at the end.
     void advanceLegatoFollowers() {
-        lowestLeader_.reset();
+        lowestLeader_.clear();
         const auto pullBack = [&](std::size_t node) {
             if (held_[node] || lowestLeader_.of(node) >= offsets_[node]) return;
             offsets_[node] = std::max(lowestLeader_.of(node), bounds_[node]);
         };
         for (const std::size_t node : forward_) {
             pullBack(node);
-            lowestLeader_.lead(node, offsets_[node]);
+            lowestLeader_.bring(node, offsets_[node]);
         }
         for (const std::size_t node : forward_) pullBack(node);
     }
