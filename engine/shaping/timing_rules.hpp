@@ -27,8 +27,8 @@ struct TimingRules {
     Lists<Repeat> repeats;    ///< Its offset may exceed theirs by `gap` at most, or the notes would overlap.
 };
 
-/// The rules among `notes`. Repeats that offsets up to `largestOffset` in size cannot close are left out, and so is a
-/// repeat that another of the same node and gap already states.
+/// The rules among `notes`, in which notes of one pitch that start on one tick belong to one node. Repeats that
+/// offsets up to `largestOffset` in size cannot close are left out.
 TimingRules findTimingRules(std::span<const NodeNote> notes, std::vector<Tick> floor, Tick largestOffset);
 
 bool violated(std::span<const Tick> offsets, const TimingRules& rules);
