@@ -52,6 +52,11 @@ double roundedDuration(double duration, std::string_view grid) {
     return step * static_cast<double>(steps);
 }
 
+/// Semitones up from one pitch to another, in doubles as the legato search counts them.
+double interval(std::int64_t from, std::int64_t to) {
+    return static_cast<double>(to) - static_cast<double>(from);
+}
+
 /// A pile of notes played at one time that all move to one start, graces aside. Whichever of them a note joins, it
 /// ends at that start, so the pile is one candidate: at the distance of its played start from the note's played end,
 /// or half as much again when none of its keys lies within an octave of the note's.
@@ -59,12 +64,11 @@ struct Pile {
     std::size_t first;               ///< The place of the first of them that is no grace, which stands for all.
     std::vector<std::int64_t> keys;  ///< Ascending.
 
-    /// Within an octave as the legato search measures it, in doubles.
+    /// Within an octave as the legato search measures it.
     bool holdsKeyNear(std::int64_t pitch) const {
-        const auto interval = [&](std::int64_t key) { return static_cast<double>(key) - static_cast<double>(pitch); };
-        const auto lowest =
-            std::partition_point(keys.begin(), keys.end(), [&](std::int64_t key) { return interval(key) < -kOctave; });
-        return lowest != keys.end() && interval(*lowest) <= kOctave;
+        const auto lowest = std::partition_point(keys.begin(), keys.end(),
+                                                 [&](std::int64_t key) { return interval(pitch, key) < -kOctave; });
+        return lowest != keys.end() && interval(pitch, *lowest) <= kOctave;
     }
 };
 
@@ -118,10 +122,9 @@ private:
             std::max(std::min(beats(kMostLegatoMs), kLegatoShare * duration(note)), beats(kLeastLegatoMs));
         std::size_t partner = kNone;
         double nearest = kInfinity;
-        const auto consider = [&](std::size_t other) {
-            const double interval =
-                std::abs(static_cast<double>(notes_[other].p) - static_cast<double>(notes_[note].p));
-            const double distance = std::abs(notes_[other].s - end) * (interval > kOctave ? kOtherVoiceFactor : 1.0);
+        // Of two candidates at one distance the earlier stays.
+        const auto offer = [&](std::size_t other, bool otherVoice) {
+            const double distance = std::abs(notes_[other].s - end) * (otherVoice ? kOtherVoiceFactor : 1.0);
             if (distance >= nearest) return;
             nearest = distance;
             partner = other;
@@ -135,17 +138,13 @@ private:
             if (run->latestSnapped <= info_[note].s + kSameTime) continue;  // none of them starts after the note
             if (run->pile != kNone) {
                 const Pile& pile = piles_[run->pile];
-                const double distance =
-                    std::abs(run->start - end) * (pile.holdsKeyNear(notes_[note].p) ? 1.0 : kOtherVoiceFactor);
-                if (distance < nearest) {
-                    nearest = distance;
-                    partner = byPlayedStart_[pile.first];
-                }
+                offer(byPlayedStart_[pile.first], !pile.holdsKeyNear(notes_[note].p));
                 continue;
             }
             for (std::size_t place = run->first; place < run->end; ++place) {
                 const std::size_t other = byPlayedStart_[place];
-                if (!info_[other].grace && info_[other].s > info_[note].s + kSameTime) consider(other);
+                if (info_[other].grace || info_[other].s <= info_[note].s + kSameTime) continue;
+                offer(other, std::abs(interval(notes_[note].p, notes_[other].p)) > kOctave);
             }
         }
         return nearest <= tolerance ? partner : kNone;

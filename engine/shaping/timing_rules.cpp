@@ -18,7 +18,7 @@ Lists<Repeat> findRepeats(std::span<const NodeNote> notes, std::size_t nodeCount
     const auto pastThoseWith = [&](Indices::const_iterator place) {
         const auto start = startOf(*place);
         const auto together = [&](std::size_t index) { return startOf(index) <= start; };
-        constexpr int kSteps = 4;
+        constexpr int kSteps = 4;  ///< Most notes begin alone or with a few others; a search pays only for a pile.
         auto next = place + 1;
         for (int step = 0; step < kSteps && next != inTime.end() && together(*next); ++step) ++next;
         return next != inTime.end() && together(*next) ? std::partition_point(next, inTime.end(), together) : next;

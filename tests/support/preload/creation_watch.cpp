@@ -37,7 +37,8 @@ void record(int descriptor, const char* path) {
     const int out = openLog(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (out < 0) return;
     constexpr unsigned kPermissionBits = 07777;
-    char line[4200];
+    constexpr std::size_t kLongestLine = 4200;  ///< A mode, a space, the longest path Linux takes and a newline.
+    char line[kLongestLine];
     const int length = std::snprintf(line, sizeof line, "%04o %s\n", created.st_mode & kPermissionBits, path);
     const std::size_t kept = length < 0 ? 0 : std::min(static_cast<std::size_t>(length), sizeof line - 1);
     [[maybe_unused]] const ssize_t written = write(out, line, kept);
