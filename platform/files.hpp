@@ -15,21 +15,29 @@ namespace rilvo::platform {
 std::optional<std::string> readText(const std::string& path);
 std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path);
 
-/// Creates or replaces a file, whole or not at all. The bytes go to a new file beside it, `.<name>.<hex>` with the name
-/// cut to fit the folder, which only the process's user may read and which takes the target's place once the bytes are
-/// all on the disk. On a failure nothing is left behind and an existing file is as it was; a signal that ends the
-/// process removes the new file first (see `endWritesCleanlyOnSignals`), so that only SIGKILL, or a crash, can leave
-/// it. The cost: the new file needs room beside the old one, and a replaced file's other hard links keep the old bytes.
+/// Creates or replaces a file, whole or not at all, and keeps who may use it. The README's "How files are written"
+/// gives the rules in the order in which they are applied.
 ///
-/// A replaced file keeps its permission bits (and its owner, as far as the process may give it), and a new one gets
-/// those of an ordinary create. A symbolic link stays a link to the file it names, and is followed only where the
-/// kernel's guard against planted links would follow it: a link in a sticky folder that anyone may write, such as
-/// /tmp, that belongs neither to the process's user nor to the folder's owner is refused with EACCES.
+/// - A path that names a descriptor of the process (/dev/stdout, /dev/fd/N, /proc/self/fd/N and their kin) is written
+///   through that descriptor, after what the process has printed.
+/// - The links of the last component are followed, but one in a sticky folder that anyone may write, such as /tmp,
+///   that belongs neither to the process's user nor to the folder's owner is refused with EACCES, whatever the
+///   kernel's own guard says. A file that may not be written is refused too.
+/// - What is not a regular file (a device, a FIFO) and a file of another user's, unless the process is the superuser,
+///   are written in place: opened without following a link, checked to be the file that was looked at, cut and
+///   written. A failed write can cut such a file off.
+/// - Any other file is replaced: the bytes go to a new file beside it, `.<name>.<hex>` with the name cut to fit the
+///   folder, which takes the target's place once it holds every byte. One that replaces a file is readable by the
+///   process's user alone until its bytes are written; it then takes the old file's owner, group, extended attributes
+///   and access ACL, and its permission bits, and is flushed to the disk. A new file is made as an ordinary create
+///   makes it, with the umask and the folder's default ACL. The file is written in place after all where the folder
+///   takes no new file (EACCES, EPERM, EROFS), where the new file cannot take all that the old one has, and where the
+///   old one cannot be renamed over because it is busy or on another device, as a file mounted on its own is.
 ///
-/// Written in place are what is not a regular file (a device, a FIFO), a name of an open descriptor such as
-/// /dev/stdout, a file whose folder takes no new file (EACCES, EPERM, EROFS at its creation) or keeps it from being
-/// replaced, as a sticky folder keeps another user's file, and a file that cannot be renamed over because it is busy or
-/// on another device, as a file that a container mounts on its own is.
+/// When a replacement fails, an existing file is as it was and nothing is left behind; a signal that ends the process
+/// removes the new file first (see `endWritesCleanlyOnSignals`), so that only SIGKILL, or a crash, can leave it. The
+/// cost of a replacement: the new file needs room beside the old one, and a replaced file's other hard links keep the
+/// old bytes.
 [[nodiscard]] std::error_code writeFile(const std::string& path, std::string_view text);
 [[nodiscard]] std::error_code writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
@@ -38,8 +46,10 @@ void reportCannotWrite(std::string_view path, std::string_view reason);
 
 bool exists(const std::string& path);
 
-/// Creates a folder and those above it. A failure is left for the writes into it to report.
-void createFolder(const std::string& path);
+/// Creates a folder that files are to be written into, and those above it. A link that names it and that `writeFile`
+/// would refuse as planted is refused with EACCES, since every file written into the folder would follow it; any
+/// other failure is left for the writes into it to report.
+[[nodiscard]] std::error_code createFolder(const std::string& path);
 
 /// `folder` and `name` with one slash between them; nothing is resolved.
 std::string joinPath(std::string_view folder, std::string_view name);

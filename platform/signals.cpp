@@ -4,15 +4,39 @@
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace rilvo::platform {
 namespace {
 
-/// The signals that end a process by default and that a person or a system sends to stop it.
-constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP};
+/// The signals that end a process by default and that a person, a shell, a limit or another process sends to stop it.
+/// The signals of a crash are not among them: the process is in no state to clean up then.
+std::vector<int> endingSignals() {
+    std::vector<int> signals{SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGALRM,
+                             SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+#ifdef SIGPOLL
+    signals.push_back(SIGPOLL);
+#endif
+#ifdef SIGPWR
+    signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+#endif
+    return signals;
+}
+
+/// `endingSignals` as a set, made once at the start.
+sigset_t endingSet;
 
 /// The file that a signal removes, written by one write at a time and read by the handler, which may run on any
 /// thread and, being a handler, may only read memory and make calls that are safe at any moment.
@@ -21,30 +45,50 @@ struct ArmedFile {
     std::array<char, RemovalOnSignal::kLongestName + 1> name{};
 };
 ArmedFile armedFile;
+/// Whether `armedFile` names a file. It is set only once the name is written, and cleared before it is written again.
 std::atomic<bool> armed{false};
+/// Set by a handler before it looks at `armed`. A thread that arms a file looks at it after setting `armed`, so that
+/// of the two, one always sees the other: either the handler removes the file, or the arming thread does.
+std::atomic<bool> endingUnderWay{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only use an atomic that takes no lock");
 std::mutex armedFileTurn;
 
 void removeArmedFileAndEnd(int signal) {
+    endingUnderWay.store(true);
     if (armed.load()) unlinkat(armedFile.folder, armedFile.name.data(), 0);
     std::signal(signal, SIG_DFL);
     std::raise(signal);  // delivered with its default action once the handler returns
+}
+
+/// Waits for the signal that a handler on another thread is ending the process by.
+[[noreturn]] void awaitTheEnd() {
+    for (;;) pause();
 }
 
 }  // namespace
 
 void endWritesCleanlyOnSignals() {
     std::signal(SIGXFSZ, SIG_IGN);
-    struct sigaction ending {};
-    ending.sa_handler = removeArmedFileAndEnd;
-    sigemptyset(&ending.sa_mask);
-    for (const int signal : kEndingSignals) sigaddset(&ending.sa_mask, signal);  // one handler at a time
-    for (const int signal : kEndingSignals) {
+    const std::vector<int> signals = endingSignals();
+    sigemptyset(&endingSet);
+    for (const int signal : signals) sigaddset(&endingSet, signal);
+    struct sigaction handling {};
+    handling.sa_handler = removeArmedFileAndEnd;
+    handling.sa_mask = endingSet;  // one handler at a time on a thread
+    for (const int signal : signals) {
         struct sigaction atStart {};
         if (sigaction(signal, nullptr, &atStart) == 0 && atStart.sa_handler != SIG_IGN) {
-            sigaction(signal, &ending, nullptr);
+            sigaction(signal, &handling, nullptr);
         }
     }
+}
+
+SignalsHeldBack::SignalsHeldBack() {
+    pthread_sigmask(SIG_BLOCK, &endingSet, &before_);
+}
+
+SignalsHeldBack::~SignalsHeldBack() {
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
 RemovalOnSignal::RemovalOnSignal() : turn_(armedFileTurn) {}
@@ -56,14 +100,26 @@ RemovalOnSignal::~RemovalOnSignal() {
 void RemovalOnSignal::arm(int folder, std::string_view name) {
     disarm();
     if (name.size() > kLongestName) return;  // not cut: another file could bear the name cut off
+    const std::string held(name);
+    // A handler that saw the last file armed may still be reading its name: it has set `endingUnderWay` first.
+    if (endingUnderWay.load()) {
+        unlinkat(folder, held.c_str(), 0);
+        awaitTheEnd();
+    }
     armedFile.folder = folder;
     std::copy(name.begin(), name.end(), armedFile.name.begin());
     armedFile.name.at(name.size()) = '\0';
     armed.store(true);
+    armed_ = true;
+    // A handler that started before the arming did not see it.
+    if (endingUnderWay.load()) {
+        unlinkat(folder, held.c_str(), 0);
+        awaitTheEnd();
+    }
 }
 
 void RemovalOnSignal::disarm() {
-    if (turn_.owns_lock()) armed.store(false);
+    if (std::exchange(armed_, false)) armed.store(false);
 }
 
 }  // namespace rilvo::platform

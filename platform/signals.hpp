@@ -1,6 +1,7 @@
 // The signals that end the process, and the temporary file that they must not leave behind.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <mutex>
 #include <string_view>
@@ -8,14 +9,33 @@
 namespace rilvo::platform {
 
 /// Called once at the start, before any thread. A write past a file-size limit then fails with "File too large", as on
-/// a full disk, where SIGXFSZ would end the process. SIGINT, SIGTERM and SIGHUP first remove the temporary file of the
-/// write under way, then end the process by the same signal, as they would have. A signal that was ignored when the
-/// process started stays ignored, as SIGINT is for a job that a shell starts in the background.
+/// a full disk, where SIGXFSZ would end the process. Every other signal that ends a process by default and that a
+/// person, a shell or a system sends (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+/// SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR and the real-time signals, where the system has them) first removes the
+/// temporary file of the write under way, then ends the process by the same signal, as it would have. A signal that
+/// was ignored when the process started stays ignored, as SIGINT is for a job that a shell starts in the background.
+/// Only SIGKILL, SIGSTOP, and the signals of a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS) are
+/// left as they are.
 void endWritesCleanlyOnSignals();
 
+/// Holds back the signals that `endWritesCleanlyOnSignals` handles, on the calling thread, while it lives: one that
+/// comes meanwhile is handled when it ends. A file is made and armed, or renamed and disarmed, under it, so that no
+/// signal finds the one done without the other.
+class SignalsHeldBack {
+public:
+    SignalsHeldBack();
+    ~SignalsHeldBack();
+    SignalsHeldBack(const SignalsHeldBack&) = delete;
+    SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+private:
+    sigset_t before_{};
+};
+
 /// While it lives, the one file that a signal ending the process removes first: a name in a folder. One write at a
-/// time holds it; another waits. It names the file from before the file is made until it is renamed or removed, so
-/// that only SIGKILL, or a crash, can leave it behind.
+/// time holds it; another waits. It is armed once the file is made and disarmed once the file is renamed or removed,
+/// both while the signals are held back, so that only SIGKILL, or a crash, can leave the file behind and no signal
+/// removes a file of someone else's that bears the name.
 class RemovalOnSignal {
 public:
     /// The longest name that it holds, in bytes: the longest that common file systems take.
@@ -26,13 +46,15 @@ public:
     RemovalOnSignal(const RemovalOnSignal&) = delete;
     RemovalOnSignal& operator=(const RemovalOnSignal&) = delete;
 
-    /// `name` in the folder open as `folder`, which stays open until the disarming. A longer name than `kLongestName`
-    /// is not held.
+    /// `name`, a file just made in the folder open as `folder`, which stays open until the disarming. A longer name
+    /// than `kLongestName` is not held. Where a signal is ending the process on another thread, the file is removed
+    /// here and the thread waits for the end.
     void arm(int folder, std::string_view name);
     void disarm();
 
 private:
-    std::unique_lock<std::mutex> turn_;
+    std::scoped_lock<std::mutex> turn_;
+    bool armed_ = false;  ///< Whether this write armed the file.
 };
 
 }  // namespace rilvo::platform

@@ -30,7 +30,10 @@ constexpr Demo kDemos[] = {
     {"fanfare", VProfile::skilled, 104, "12_brass_fanfare_skilled_player"},
 };
 
-bool writeDemo(const std::string& folder, std::string_view stem, const VInstance& instance, const RVVelParams& params) {
+/// Writes one demonstration file into the folder and prints its line; where the folder is refused, says that the file
+/// cannot be written.
+bool writeDemo(const std::string& folder, const std::error_code& folderRefusal, std::string_view stem,
+               const VInstance& instance, const RVVelParams& params) {
     const VScenario& scenario = instance.sc;
     const Indices everyNote = allIndices(instance.notes.size());
     const auto track = [&](const char* name, VelocitySpan velocities) {
@@ -45,8 +48,12 @@ bool writeDemo(const std::string& folder, std::string_view stem, const VInstance
         track("4 Reference (skilled player)", nearestVelocities(instance.reference())),
     };
     const std::string name = fmt::format("{}.mid", stem);
-    if (!vWriteSMF(platform::joinPath(folder, name), scenario.tempoList(), scenario.signatureList(), tracks))
+    const std::string path = platform::joinPath(folder, name);
+    if (folderRefusal) {
+        platform::reportCannotWrite(path, folderRefusal.message());
         return false;
+    }
+    if (!vWriteSMF(path, scenario.tempoList(), scenario.signatureList(), tracks)) return false;
 
     const VMetrics metrics = vMeasure(instance, shaped);
     platform::printLine("{:<40} {}, {} bpm: RMSE {:.1f} → {:.1f}, mean change {:.1f}", name, scenario.title,
@@ -57,13 +64,13 @@ bool writeDemo(const std::string& folder, std::string_view stem, const VInstance
 }  // namespace
 
 bool vExport(const std::string& folder, const RVVelParams& params) {
-    platform::createFolder(folder);
+    const std::error_code folderRefusal = platform::createFolder(folder);
     const std::vector<VInstance> heldOut = vInstances(/*test=*/true);
     bool allWritten = true;
     for (const Demo& demo : kDemos) {
         const VInstance* const instance = findInstance(heldOut, demo.family, demo.profile, demo.seed);
         if (instance == nullptr) platform::printLine("missing {}", demo.stem);
-        allWritten &= instance != nullptr && writeDemo(folder, demo.stem, *instance, params);
+        allWritten &= instance != nullptr && writeDemo(folder, folderRefusal, demo.stem, *instance, params);
     }
     return allWritten;
 }

@@ -13,15 +13,20 @@ namespace rilvo::suites {
 
 using platform::printLine;
 
-ExportRun::ExportRun(std::string folder) : folder_(std::move(folder)) {
-    platform::createFolder(folder_);
-}
+ExportRun::ExportRun(std::string folder)
+    : folder_(std::move(folder)), folderRefusal_(platform::createFolder(folder_)) {}
 
 void ExportRun::write(const GoldenFile& file) {
     Members scalars{{"generator", js("zorez goldenexport")}};
     append(scalars, file.scalars);
     // The folder as it was given, unlike `platform::joinPath`: "out/" names "out//core.json", in a failure's line too.
-    const std::optional<std::size_t> bytes = writeJSON(fmt::format("{}/{}", folder_, file.name), scalars, file.arrays);
+    const std::string path = fmt::format("{}/{}", folder_, file.name);
+    if (folderRefusal_) {
+        platform::reportCannotWrite(path, folderRefusal_.message());
+        ok_ = false;
+        return;
+    }
+    const std::optional<std::size_t> bytes = writeJSON(path, scalars, file.arrays);
     if (bytes) {
         fin(file, *bytes);
     } else {

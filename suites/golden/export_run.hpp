@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/stopwatch.hpp"
@@ -24,7 +25,8 @@ public:
     /// A file of this size is written, but fails the export.
     static constexpr std::size_t kTooManyMegabytes = 40;
 
-    /// Starts the clock and creates the folder.
+    /// Starts the clock and creates the folder. A folder named by a planted link (see `platform::createFolder`) gets
+    /// no file: each write of the run reports it.
     explicit ExportRun(std::string folder);
 
     double seconds() const { return stopwatch_.seconds(); }
@@ -42,6 +44,7 @@ private:
 
     platform::Stopwatch stopwatch_;
     std::string folder_;
+    std::error_code folderRefusal_;  ///< Why no file may be written into the folder.
     std::vector<std::string> summaries_;
     bool ok_ = true;
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,13 +22,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef __linux__
-#include <sys/inotify.h>
-#endif
-
 #include "platform/files.hpp"
 #include "platform/utf8.hpp"
 #include "tests/support/sandbox.hpp"
+#include "tests/support/users.hpp"
 
 namespace rilvo::cli {
 namespace {
@@ -127,46 +125,6 @@ TEST(FileWrites, AWriteThatFailsPartWayLeavesTheOldFileAndNothingElse) {
     }
 }
 
-#ifdef __linux__
-/// The names of the files made in a folder, as they are made, seen through inotify.
-class FolderWatch {
-public:
-    explicit FolderWatch(const std::string& folder) : descriptor_(inotify_init1(IN_CLOEXEC)) {
-        if (descriptor_ < 0 || inotify_add_watch(descriptor_, folder.c_str(), IN_CREATE) < 0) {
-            throw std::system_error(errno, std::generic_category(), "cannot watch " + folder);
-        }
-    }
-    ~FolderWatch() { close(descriptor_); }
-    FolderWatch(const FolderWatch&) = delete;
-    FolderWatch& operator=(const FolderWatch&) = delete;
-
-    /// The name of the next file made; nothing when none is made for a long while.
-    std::optional<std::string> next() {
-        constexpr int kPatienceMs = 300'000;  ///< Far longer than a sanitized build takes to make a golden file.
-        while (names_.empty()) {
-            pollfd watched{.fd = descriptor_, .events = POLLIN, .revents = 0};
-            if (poll(&watched, 1, kPatienceMs) <= 0) return std::nullopt;
-            alignas(inotify_event) std::array<char, 4096> events{};
-            const ssize_t count = read(descriptor_, events.data(), events.size());
-            if (count <= 0) return std::nullopt;
-            for (std::size_t at = 0; at < static_cast<std::size_t>(count);) {
-                inotify_event event{};
-                std::memcpy(&event, events.data() + at, sizeof event);
-                if (event.len > 0) names_.emplace_back(events.data() + at + sizeof event);
-                at += sizeof event + event.len;
-            }
-        }
-        std::string name = std::move(names_.front());
-        names_.pop_front();
-        return name;
-    }
-
-private:
-    int descriptor_;
-    std::deque<std::string> names_;
-};
-#endif
-
 struct EndingSignal {
     int number;
     bool ignoredAtStart;  ///< As SIGINT is for a job that a shell starts in the background.
@@ -177,26 +135,22 @@ TEST(FileWrites, ASignalThatEndsTheToolRemovesTheFileBeingWrittenFirst) {
     GTEST_SKIP() << "the temporary file is caught as it is made through inotify, on Linux";
 #else
     constexpr std::array kGoldenFiles{"core.json", "plan.json", "feel.json", "velocity.json", "lexml.json", "smf.json"};
-    for (const EndingSignal& ending :
-         {EndingSignal{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGINT, true}}) {
+    std::vector<EndingSignal> endings{{SIGINT, true}};
+    // Those that a person, a shell, a limit or another process sends, and a real-time one.
+    for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM,
+                             SIGPROF, SIGPOLL, SIGPWR, SIGRTMIN + 3})
+        endings.push_back({number, false});
+    for (const EndingSignal& ending : endings) {
         SCOPED_TRACE(fmt::format("{}{}", strsignal(ending.number), ending.ignoredAtStart ? ", ignored at start" : ""));
         const test::Sandbox sandbox;
         std::filesystem::create_directories(sandbox.path("golden"));
-        FolderWatch watch(sandbox.path("golden"));
-        const std::string script =
-            ending.ignoredAtStart ? R"(trap '' INT && exec "$ZOREZ" "$@")" : R"(exec "$ZOREZ" "$@")";
+        test::FolderWatch watch(sandbox.path("golden"));
+        // No core file for the signals that would leave one.
+        const std::string script = ending.ignoredAtStart ? R"(ulimit -c 0 && trap '' INT && exec "$ZOREZ" "$@")"
+                                                         : R"(ulimit -c 0 && exec "$ZOREZ" "$@")";
         test::Started tool = sandbox.start({"sh", "-c", script, "sh", "goldenexport", "golden", "--bench", "none"},
                                            {{"ZOREZ", test::binaryPath()}});
-        // Stopped while a temporary file of its is there; one renamed before the stop lets it go on to the next.
-        bool caught = false;
-        while (!caught) {
-            const std::optional<std::string> made = watch.next();
-            ASSERT_TRUE(made) << "no temporary file was made";
-            if (!made->starts_with(".")) continue;
-            ASSERT_TRUE(tool.stop()) << "the tool ended before it was caught writing";
-            caught = std::filesystem::exists(sandbox.path("golden/" + *made));
-            if (!caught) tool.resume();
-        }
+        ASSERT_TRUE(watch.stopAtTemporary(tool, sandbox.path("golden"))) << "no temporary file was caught";
         tool.signal(ending.number);
         tool.resume();
         const Finished run = tool.wait();
@@ -259,8 +213,10 @@ TEST(FileWrites, TheFileThatTakesAPrivateFilesPlaceIsNeverOpenToOthers) {
     sandbox.write("in.json", R"({"cases": []})");
     sandbox.write("private.json", "an earlier result");
     ASSERT_EQ(chmod(sandbox.path("private.json").c_str(), 0600), 0);
-    // Under the widest umask a file made with the mode of an ordinary create is open to anyone.
-    for (const auto& [target, finalMode] : {std::pair{"private.json", "0600"}, {"new.json", "0666"}}) {
+    // Under the widest umask a file made with the mode of an ordinary create is open to anyone, as a new file may be:
+    // it has no earlier bytes to keep from anyone.
+    for (const auto& [target, createdMode, finalMode] :
+         {std::tuple{"private.json", "0600", "0600"}, {"new.json", "0666", "0666"}}) {
         SCOPED_TRACE(target);
         const std::string log = sandbox.path(std::string(target) + ".log");
         const Finished run =
@@ -270,109 +226,12 @@ TEST(FileWrites, TheFileThatTakesAPrivateFilesPlaceIsNeverOpenToOthers) {
         const std::vector<Creation> created = creationsIn(platform::readText(log).value_or(""));
         ASSERT_EQ(created.size(), 1U);
         EXPECT_THAT(created[0].name, StartsWith(fmt::format(".{}.", target)));
-        EXPECT_EQ(created[0].mode, "0600");
+        EXPECT_EQ(created[0].mode, createdMode);
         EXPECT_EQ(
             fmt::format("{:04o}", static_cast<unsigned>(std::filesystem::status(sandbox.path(target)).permissions())),
             finalMode);
         EXPECT_EQ(sandbox.read(target), R"({"results":[]})");
     }
-}
-
-TEST(FileWrites, AReplacedFileKeepsItsOwner) {
-    if (geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file away";
-    constexpr uid_t kSomeoneElse = 65534;
-    const test::Sandbox sandbox;
-    sandbox.write("in.json", R"({"cases": []})");
-    sandbox.write("theirs.json", "an earlier result");
-    ASSERT_EQ(chown(sandbox.path("theirs.json").c_str(), kSomeoneElse, kSomeoneElse), 0);
-    EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", "theirs.json"}).status, 0);
-    struct stat replaced {};
-    ASSERT_EQ(stat(sandbox.path("theirs.json").c_str(), &replaced), 0);
-    EXPECT_EQ(replaced.st_uid, kSomeoneElse);
-    EXPECT_EQ(replaced.st_gid, kSomeoneElse);
-    EXPECT_EQ(sandbox.read("theirs.json"), R"({"results":[]})");
-}
-
-/// Lets anyone pass through the sandbox and read its in.json, and makes its folder "shared" one such as /tmp: anyone
-/// may add a file there, but only its owner may remove or replace it.
-void makeSharedFolder(const test::Sandbox& sandbox) {
-    using std::filesystem::perms;
-    sandbox.write("in.json", R"({"cases": []})");
-    std::filesystem::permissions(sandbox.path(""), perms::owner_all | perms::group_exec | perms::others_exec);
-    std::filesystem::create_directories(sandbox.path("shared"));
-    std::filesystem::permissions(sandbox.path("shared"), perms::all | perms::sticky_bit);
-}
-
-/// The words that run a command as the user `user`, with that user's group and no other; the superuser's to run.
-std::vector<std::string> asUser(uid_t user, const std::vector<std::string>& words) {
-    std::vector<std::string> command{"setpriv", fmt::format("--reuid={}", user), fmt::format("--regid={}", user),
-                                     "--clear-groups"};
-    command.insert(command.end(), words.begin(), words.end());
-    return command;
-}
-
-TEST(FileWrites, WritesInPlaceWhereTheFolderKeepsOthersFromReplacingAFile) {
-    if (geteuid() != 0) GTEST_SKIP() << "only the superuser may run the tool as someone else";
-    const test::Sandbox sandbox;
-    if (sandbox.run({"setpriv", "--version"}).status != 0) GTEST_SKIP() << "setpriv runs the tool as someone else";
-    using std::filesystem::perms;
-    makeSharedFolder(sandbox);
-    // Anyone may write the file, although only its owner may replace it.
-    sandbox.write("shared/result.json", "an earlier result");
-    std::filesystem::permissions(sandbox.path("shared/result.json"),
-                                 perms::owner_write | perms::group_write | perms::others_write);
-
-    const Finished run =
-        sandbox.run(asUser(65534, {test::binaryPath(), "enginecalc", "in.json", "shared/result.json"}));
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(filesIn(sandbox.path("shared")),
-              (std::map<std::string, std::string>{{"result.json", R"({"results":[]})"}}));
-}
-
-/// A symbolic link in a folder shared as /tmp is, where anyone may add a file and only its owner may remove it.
-struct SharedLink {
-    std::string name;
-    uid_t owner;   ///< The link's.
-    uid_t runner;  ///< Who runs the tool.
-    std::string leadsTo;
-    bool followed;
-};
-
-TEST(FileWrites, FollowsALinkInASharedFolderOnlyWhereItsOwnerIsTheUserOrTheFolders) {
-    if (geteuid() != 0) GTEST_SKIP() << "only the superuser may give a link away";
-    constexpr uid_t kSomeoneElse = 65534;
-    const test::Sandbox sandbox;
-    if (sandbox.run({"setpriv", "--version"}).status != 0) GTEST_SKIP() << "setpriv runs the tool as someone else";
-    makeSharedFolder(sandbox);
-    sandbox.write("secret.json", "the superuser's alone");
-    sandbox.write("mine.json", "an earlier result");
-    sandbox.write("shared/theirs.json", "an earlier result");
-    ASSERT_EQ(chmod(sandbox.path("secret.json").c_str(), 0600), 0);
-    ASSERT_EQ(chown(sandbox.path("shared/theirs.json").c_str(), kSomeoneElse, kSomeoneElse), 0);
-    for (const SharedLink& link : {
-             SharedLink{"planted.json", kSomeoneElse, 0, "../secret.json", false},
-             SharedLink{"own.json", 0, 0, "../mine.json", true},
-             SharedLink{"folder-owners.json", 0, kSomeoneElse, "theirs.json", true},
-         }) {
-        SCOPED_TRACE(link.name);
-        const std::string path = "shared/" + link.name;
-        std::filesystem::create_symlink(link.leadsTo, sandbox.path(path));
-        ASSERT_EQ(lchown(sandbox.path(path).c_str(), link.owner, link.owner), 0);
-        const std::string leadsTo = std::filesystem::path(path).parent_path() / link.leadsTo;
-        const std::string before = sandbox.read(leadsTo);
-        const std::vector<std::string> command{test::binaryPath(), "enginecalc", "in.json", path};
-        const Finished run = sandbox.run(link.runner == geteuid() ? command : asUser(link.runner, command));
-        if (link.followed) {
-            EXPECT_EQ(run.status, 0) << run.output;
-            EXPECT_EQ(sandbox.read(leadsTo), R"({"results":[]})");
-        } else {
-            EXPECT_EQ(run.output, "enginecalc: cannot write " + path + ": Permission denied\n");
-            EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(sandbox.read(leadsTo), before);
-        }
-        EXPECT_TRUE(std::filesystem::is_symlink(sandbox.path(path)));
-    }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.path("shared")), {}), 4);  // nothing else
 }
 
 TEST(FileWrites, WritesInPlaceAFileMountedOnItsOwnAsAContainerIsGivenOne) {
@@ -412,14 +271,42 @@ TEST(FileWrites, WhatIsNoRegularFileIsWrittenThrough) {
 
     EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", "/dev/null"}).status, 0);
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
 
-    // /dev/stdout names the tool's own output, even where that is a file: the summary line goes there too.
-    sandbox.write("out.txt", "an earlier result");
-    const Finished intoOutput = sandbox.run({"sh", "-c", R"(exec "$ZOREZ" enginecalc in.json /dev/stdout >> out.txt)"},
-                                            {{"ZOREZ", test::binaryPath()}});
-    EXPECT_EQ(intoOutput.status, 0);
-    EXPECT_THAT(sandbox.read("out.txt"), HasSubstr(R"({"results":[]})"));
-    EXPECT_THAT(sandbox.read("out.txt"), HasSubstr("enginecalc: 0 cases in "));
+/// A path that names one of the tool's own descriptors, and where that descriptor leads.
+struct DescriptorOutput {
+    std::string path;
+    std::string redirection;  ///< Of the shell that starts the tool: a file or a pipe.
+    std::string expected;     ///< What out.txt holds afterwards, as a pattern.
+};
+
+TEST(FileWrites, APathThatNamesADescriptorOfTheToolIsWrittenThroughIt) {
+    const test::Sandbox sandbox;
+    sandbox.write("in.json", R"({"cases": []})");
+    // The results, then the summary line that goes to the same descriptor, in that order.
+    const std::string resultsThenSummary = R"(\{"results":\[\]\}enginecalc: 0 cases in [0-9.]+ s)"
+                                           "\n";
+    std::vector<DescriptorOutput> outputs{
+        {"/dev/stdout", "> out.txt", resultsThenSummary},
+        {"/dev/stdout", ">> out.txt", "an earlier result" + resultsThenSummary},
+        {"/dev/stderr", "2> out.txt", R"(\{"results":\[\]\})"},
+    };
+#ifdef __linux__
+    for (const std::string path : {"/dev/fd/1", "/proc/self/fd/1", "/proc/thread-self/fd/1"}) {
+        outputs.push_back({path, "> out.txt", resultsThenSummary});
+        outputs.push_back({path, "| cat > out.txt", resultsThenSummary});
+    }
+    outputs.push_back({"/proc/$$/fd/1", "> out.txt", resultsThenSummary});  // $$ is the tool, which takes its place
+#endif
+    for (const DescriptorOutput& output : outputs) {
+        SCOPED_TRACE(output.path + " " + output.redirection);
+        sandbox.write("out.txt", "an earlier result");
+        const Finished run = sandbox.run(
+            {"sh", "-c", fmt::format(R"(exec "$ZOREZ" enginecalc in.json {} {})", output.path, output.redirection)},
+            {{"ZOREZ", test::binaryPath()}});
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_THAT(sandbox.read("out.txt"), testing::MatchesRegex(output.expected));
+    }
 }
 
 TEST(FileWrites, ALongNameIsReplacedThroughATemporaryFileCutToFit) {

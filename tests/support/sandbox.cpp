@@ -90,7 +90,9 @@ Started Sandbox::start(const std::vector<std::string>& words, const Environment&
     posix_spawnattr_init(&attributes);
     sigset_t defaults{};
     sigemptyset(&defaults);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP) sigaddset(&defaults, signal);  // those two have no other action
+    }
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     sigset_t unblocked{};
     sigemptyset(&unblocked);
@@ -124,6 +126,10 @@ void Started::signal(int number) const {
 
 bool Started::stop() {
     signal(SIGSTOP);
+    return awaitStop();
+}
+
+bool Started::awaitStop() {
     int ending = 0;
     while (waitpid(process_, &ending, WUNTRACED) < 0) {
         if (errno != EINTR) return false;

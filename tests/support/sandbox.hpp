@@ -27,6 +27,9 @@ public:
     void signal(int number) const;
     /// Stops the process and returns once it has stopped; false when it ended first.
     bool stop();
+    /// Returns once the process has stopped, by a signal that someone else sent or that it raised itself; false when
+    /// it ended first.
+    bool awaitStop();
     /// Lets a stopped process go on.
     void resume() const;
     /// Reads what it printed until it ends, and how it ended.
@@ -60,8 +63,8 @@ public:
     /// Runs any program in the same way; the first word is looked up in PATH.
     Finished run(const std::vector<std::string>& words, const Environment& environment = {}) const;
 
-    /// Starts a program as `run` does, without waiting for it, and with SIGINT, SIGTERM and SIGHUP at their default
-    /// actions, as an interactive shell starts a command in the foreground, whatever the test runner was given.
+    /// Starts a program as `run` does, without waiting for it, and with every signal at its default action and none
+    /// blocked, as an interactive shell starts a command in the foreground, whatever the test runner was given.
     Started start(const std::vector<std::string>& words, const Environment& environment = {}) const;
 
 private:

@@ -1,11 +1,17 @@
 // Preloaded into the tool by the tests: records the permission bits that each file made with O_CREAT | O_EXCL, as a
 // temporary file is made, has at the moment it exists, before the tool can change them. Each such file adds a line
-// "<mode in octal> <path>" to the file that ZOREZ_CREATION_LOG names. Only the C library is used, so that the one
-// library serves every build of the tool: with g++ or clang, libstdc++ or libc++, with or without the sanitizers.
+// "<mode in octal> <path>" to the file that ZOREZ_CREATION_LOG names. Where ZOREZ_STOP_AT_OPEN names a file, the
+// process stops itself (SIGSTOP) before it opens a file of that name for writing without O_EXCL, as a write in place
+// does, so that a test can change the folder between the tool's check and its open. Only the C library is used, so that
+// the one library serves every build of the tool: with g++ or clang, libstdc++ or libc++, with or without the
+// sanitizers. The function-local statics are therefore built without the C++ runtime's guards (tests/CMakeLists.txt):
+// two threads that open their first file at once may each look up the same function, and both keep the same answer.
 #include <algorithm>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -45,6 +51,15 @@ void record(int descriptor, const char* path) {
     close(out);
 }
 
+/// Stops the process before it opens the file that ZOREZ_STOP_AT_OPEN names, the last component of `path`, for writing
+/// in place.
+void stopBeforeOpeningInPlace(const char* path, int flags) {
+    const char* const name = std::getenv("ZOREZ_STOP_AT_OPEN");
+    if (name == nullptr || (flags & O_ACCMODE) == O_RDONLY || (flags & O_EXCL) != 0) return;
+    const char* const slash = std::strrchr(path, '/');
+    if (std::strcmp(slash != nullptr ? slash + 1 : path, name) == 0) raise(SIGSTOP);
+}
+
 /// Opens through the library that comes next, and records a file made afresh.
 int watched(int descriptor, int flags, const char* path) {
     if (descriptor >= 0 && createsAfresh(flags)) record(descriptor, path);
@@ -61,6 +76,7 @@ int watched(int descriptor, int flags, const char* path) {
         mode = va_arg(arguments, mode_t);                             \
         va_end(arguments);                                            \
     }                                                                 \
+    stopBeforeOpeningInPlace(path, flags);                            \
     return watched(next(__VA_ARGS__, flags, mode), flags, path)
 
 }  // namespace

@@ -1,0 +1,390 @@
+// Who may use a file that the tool writes: its owner, group, mode, access ACL and attributes stay as a write in place
+// would leave them, and no other user can steer the write to a file of theirs choosing.
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
+
+#include "platform/files.hpp"
+#include "tests/support/sandbox.hpp"
+#include "tests/support/users.hpp"
+
+namespace rilvo::cli {
+namespace {
+
+using test::Finished;
+using test::kAlice;
+using test::kBob;
+using test::kCarol;
+using test::kNobody;
+using test::kTeam;
+
+constexpr char kResults[] = R"({"results":[]})";
+
+/// The files of a folder, by name, with their bytes.
+std::map<std::string, std::string> filesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = platform::readText(entry.path().string()).value_or("");
+    }
+    return files;
+}
+
+struct stat statusOf(const std::string& path) {
+    struct stat found {};
+    if (lstat(path.c_str(), &found) != 0) ADD_FAILURE() << "cannot look at " << path;
+    return found;
+}
+
+/// Lets anyone pass through the sandbox and read its in.json, and makes its folder "shared" one such as /tmp: anyone
+/// may add a file there, but only its owner may remove or replace it.
+void makeSharedFolder(const test::Sandbox& sandbox) {
+    using std::filesystem::perms;
+    sandbox.write("in.json", R"({"cases": []})");
+    std::filesystem::permissions(sandbox.path(""), perms::owner_all | perms::group_exec | perms::others_exec);
+    std::filesystem::create_directories(sandbox.path("shared"));
+    std::filesystem::permissions(sandbox.path("shared"), perms::all | perms::sticky_bit);
+}
+
+/// private.json, a file of nobody's, who runs the tool, and nobody else's to read: another user would have the tool
+/// overwrite it through a link.
+void writeRunnersPrivateFile(const test::Sandbox& sandbox) {
+    sandbox.write("private.json", "the runner's alone");
+    if (chown(sandbox.path("private.json").c_str(), kNobody, kNobody) != 0 ||
+        chmod(sandbox.path("private.json").c_str(), 0600) != 0)
+        ADD_FAILURE() << "cannot give private.json to nobody";
+}
+
+TEST(FileRights, AReplacedFileKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file away";
+    const test::Sandbox sandbox;
+    sandbox.write("in.json", R"({"cases": []})");
+    sandbox.write("theirs.json", "an earlier result");
+    ASSERT_EQ(chown(sandbox.path("theirs.json").c_str(), kNobody, kNobody), 0);
+    EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", "theirs.json"}).status, 0);
+    const struct stat replaced = statusOf(sandbox.path("theirs.json"));
+    EXPECT_EQ(replaced.st_uid, kNobody);
+    EXPECT_EQ(replaced.st_gid, kNobody);
+    EXPECT_EQ(sandbox.read("theirs.json"), kResults);
+}
+
+/// A teammate's file in a folder that the team may write, and what it must be after another member wrote it.
+struct TeamFile {
+    std::string name;
+    mode_t mode;
+    mode_t modeAfter;  ///< The set-ID bits cleared, as a write by someone else clears them.
+};
+
+TEST(FileRights, ATeammatesFileKeepsItsOwnerAndGroupAndGainsNoSetIdBits) {
+    const test::Sandbox sandbox;
+    if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    makeSharedFolder(sandbox);
+    std::filesystem::create_directories(sandbox.path("team"));
+    ASSERT_EQ(chown(sandbox.path("team").c_str(), 0, kTeam), 0);
+    ASSERT_EQ(chmod(sandbox.path("team").c_str(), 0775), 0);
+    for (const TeamFile& file : {TeamFile{"notes.json", 0664, 0664}, {"program.json", 06775, 0775}}) {
+        SCOPED_TRACE(file.name);
+        const std::string path = "team/" + file.name;
+        sandbox.write(path, "alice's earlier result");
+        ASSERT_EQ(chown(sandbox.path(path).c_str(), kAlice, kTeam), 0);
+        ASSERT_EQ(chmod(sandbox.path(path).c_str(), file.mode), 0);  // after the owner, which clears the bits
+
+        const Finished run = sandbox.run(
+            test::asUser({.uid = kBob, .groups = {kTeam}}, {test::binaryPath(), "enginecalc", "in.json", path}));
+        EXPECT_EQ(run.status, 0) << run.output;
+        const struct stat after = statusOf(sandbox.path(path));
+        EXPECT_EQ(after.st_uid, kAlice);
+        EXPECT_EQ(after.st_gid, kTeam);
+        EXPECT_EQ(after.st_mode & 07777, file.modeAfter) << fmt::format("{:o}", after.st_mode & 07777);
+        EXPECT_EQ(sandbox.read(path), kResults);
+    }
+    EXPECT_EQ(filesIn(sandbox.path("team")).size(), 2U);  // nothing else
+}
+
+TEST(FileRights, WritesInPlaceWhereTheFolderKeepsOthersFromReplacingAFile) {
+    const test::Sandbox sandbox;
+    if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    makeSharedFolder(sandbox);
+    // Anyone may write the file, although only its owner may replace it.
+    sandbox.write("shared/result.json", "an earlier result");
+    ASSERT_EQ(chmod(sandbox.path("shared/result.json").c_str(), 0222), 0);
+
+    const Finished run = sandbox.run(test::asUser({.uid = kNobody, .groups = {}},
+                                                  {test::binaryPath(), "enginecalc", "in.json", "shared/result.json"}));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(filesIn(sandbox.path("shared")), (std::map<std::string, std::string>{{"result.json", kResults}}));
+    EXPECT_EQ(statusOf(sandbox.path("shared/result.json")).st_uid, 0U);
+}
+
+/// A symbolic link in a folder shared as /tmp is, where anyone may add a file and only its owner may remove it.
+struct SharedLink {
+    std::string name;
+    uid_t owner;   ///< The link's.
+    uid_t runner;  ///< Who runs the tool.
+    std::string leadsTo;
+    bool followed;
+};
+
+TEST(FileRights, FollowsALinkInASharedFolderOnlyWhereItsOwnerIsTheUserOrTheFolders) {
+    const test::Sandbox sandbox;
+    if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    makeSharedFolder(sandbox);
+    sandbox.write("secret.json", "the superuser's alone");
+    sandbox.write("mine.json", "an earlier result");
+    sandbox.write("shared/theirs.json", "an earlier result");
+    ASSERT_EQ(chmod(sandbox.path("secret.json").c_str(), 0600), 0);
+    ASSERT_EQ(chown(sandbox.path("shared/theirs.json").c_str(), kNobody, kNobody), 0);
+    for (const SharedLink& link : {
+             SharedLink{"planted.json", kNobody, 0, "../secret.json", false},
+             SharedLink{"own.json", 0, 0, "../mine.json", true},
+             SharedLink{"folder-owners.json", 0, kNobody, "theirs.json", true},
+         }) {
+        SCOPED_TRACE(link.name);
+        const std::string path = "shared/" + link.name;
+        std::filesystem::create_symlink(link.leadsTo, sandbox.path(path));
+        ASSERT_EQ(lchown(sandbox.path(path).c_str(), link.owner, link.owner), 0);
+        const std::string leadsTo = std::filesystem::path(path).parent_path() / link.leadsTo;
+        const std::string before = sandbox.read(leadsTo);
+        const std::vector<std::string> command{test::binaryPath(), "enginecalc", "in.json", path};
+        const Finished run =
+            sandbox.run(link.runner == geteuid() ? command : test::asUser({.uid = link.runner, .groups = {}}, command));
+        if (link.followed) {
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(sandbox.read(leadsTo), kResults);
+        } else {
+            EXPECT_EQ(run.output, "enginecalc: cannot write " + path + ": Permission denied\n");
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(sandbox.read(leadsTo), before);
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(sandbox.path(path)));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.path("shared")), {}), 4);  // nothing else
+}
+
+TEST(FileRights, ALinkLaidWhileTheFileIsWrittenIsNotFollowed) {
+#ifndef __linux__
+    GTEST_SKIP() << "the temporary file is caught as it is made through inotify, on Linux";
+#else
+    const test::Sandbox sandbox;
+    if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    makeSharedFolder(sandbox);
+    writeRunnersPrivateFile(sandbox);
+    test::FolderWatch watch(sandbox.path("shared"));
+    test::Started tool = sandbox.start(
+        test::asUser({.uid = kNobody, .groups = {}}, {test::binaryPath(), "enginecalc", "in.json", "shared/out.json"}));
+    const std::optional<std::string> temporary = watch.stopAtTemporary(tool, sandbox.path("shared"));
+    ASSERT_TRUE(temporary) << "no temporary file was caught";
+    std::filesystem::create_symlink("../private.json", sandbox.path("shared/out.json"));
+    ASSERT_EQ(lchown(sandbox.path("shared/out.json").c_str(), kAlice, kAlice), 0);
+    tool.resume();
+    const Finished run = tool.wait();
+
+    EXPECT_THAT(run.output, testing::StartsWith("enginecalc: cannot write shared/out.json: "));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(sandbox.read("private.json"), "the runner's alone");
+    EXPECT_EQ(filesIn(sandbox.path("shared")).size(), 1U);  // the link alone
+#endif
+}
+
+/// What another user lays under the name of their file while the tool is about to write it in place.
+enum class Swap { linkToTheRunnersFile, anotherFile };
+
+TEST(FileRights, AFileWrittenInPlaceIsTheOneThatWasLookedAt) {
+    if (ZOREZ_CREATION_WATCH[0] == '\0')
+        GTEST_SKIP() << "the tool is stopped at its open by a library preloaded on Linux";
+    const test::Sandbox sandbox;
+    if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    makeSharedFolder(sandbox);
+    writeRunnersPrivateFile(sandbox);
+    for (const Swap swap : {Swap::linkToTheRunnersFile, Swap::anotherFile}) {
+        SCOPED_TRACE(swap == Swap::anotherFile ? "another file" : "a link to the runner's file");
+        // Alice's file, which anyone may write but only she may replace: the runner writes it in place.
+        const std::string theirs = sandbox.path("shared/theirs.json");
+        sandbox.write("shared/theirs.json", "alice's earlier result");
+        ASSERT_EQ(chown(theirs.c_str(), kAlice, kAlice), 0);
+        ASSERT_EQ(chmod(theirs.c_str(), 0666), 0);
+        test::Started tool =
+            sandbox.start(test::asUser({.uid = kNobody, .groups = {}},
+                                       {test::binaryPath(), "enginecalc", "in.json", "shared/theirs.json"}),
+                          {{"LD_PRELOAD", ZOREZ_CREATION_WATCH}, {"ZOREZ_STOP_AT_OPEN", "theirs.json"}});
+        ASSERT_TRUE(tool.awaitStop()) << "the tool did not come to its open";
+        // Laid beside it, then renamed over it, as its owner may.
+        const std::string laid = sandbox.path("shared/laid");
+        if (swap == Swap::linkToTheRunnersFile) {
+            std::filesystem::create_symlink("../private.json", laid);
+            ASSERT_EQ(lchown(laid.c_str(), kAlice, kAlice), 0);
+        } else {
+            sandbox.write("shared/laid", "alice's other file");
+            ASSERT_EQ(chown(laid.c_str(), kAlice, kAlice), 0);
+            ASSERT_EQ(chmod(laid.c_str(), 0666), 0);
+        }
+        std::filesystem::rename(laid, theirs);
+        tool.resume();
+        const Finished run = tool.wait();
+
+        EXPECT_EQ(run.output, "enginecalc: cannot write shared/theirs.json: Permission denied\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(sandbox.read("private.json"), "the runner's alone");
+        if (swap == Swap::anotherFile) {
+            EXPECT_EQ(sandbox.read("shared/theirs.json"), "alice's other file");
+        }
+        std::filesystem::remove(theirs);
+    }
+}
+
+/// A folder that an export is to write into, named by a link in a shared folder.
+struct ExportFolder {
+    std::vector<std::string> words;  ///< The command, without the folder.
+    std::size_t files;               ///< That it writes.
+};
+
+TEST(FileRights, AnExportFollowsAFolderLinkInASharedFolderOnlyWhereItIsTheUsersOwn) {
+    const test::Sandbox sandbox;
+    if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    makeSharedFolder(sandbox);
+    std::filesystem::create_directories(sandbox.path("runners"));
+    ASSERT_EQ(chown(sandbox.path("runners").c_str(), kNobody, kNobody), 0);
+    std::filesystem::create_symlink("../runners", sandbox.path("shared/out"));
+    for (const ExportFolder& export_ : {ExportFolder{{"goldenexport", "shared/out", "--bench", "none"}, 6},
+                                        {{"veltest", "export", "shared/out"}, 12}}) {
+        SCOPED_TRACE(export_.words.front());
+        std::vector<std::string> command{test::binaryPath()};
+        command.insert(command.end(), export_.words.begin(), export_.words.end());
+        // Laid by another user: every file is refused.
+        ASSERT_EQ(lchown(sandbox.path("shared/out").c_str(), kAlice, kAlice), 0);
+        const Finished planted = sandbox.run(test::asUser({.uid = kNobody, .groups = {}}, command));
+        EXPECT_EQ(planted.status, 1);
+        std::size_t refusals = 0;
+        for (std::size_t at = planted.output.find(": Permission denied\n"); at != std::string::npos;
+             at = planted.output.find(": Permission denied\n", at + 1))
+            ++refusals;
+        EXPECT_EQ(refusals, export_.files) << planted.output;
+        EXPECT_THAT(planted.output, testing::HasSubstr("annot write shared/out/"));
+        EXPECT_TRUE(filesIn(sandbox.path("runners")).empty());
+        // The runner's own link is followed.
+        ASSERT_EQ(lchown(sandbox.path("shared/out").c_str(), kNobody, kNobody), 0);
+        const Finished own = sandbox.run(test::asUser({.uid = kNobody, .groups = {}}, command));
+        EXPECT_EQ(own.status, 0) << own.output;
+        EXPECT_EQ(filesIn(sandbox.path("runners")).size(), export_.files);
+        std::filesystem::remove_all(sandbox.path("runners"));
+        std::filesystem::create_directories(sandbox.path("runners"));
+        ASSERT_EQ(chown(sandbox.path("runners").c_str(), kNobody, kNobody), 0);
+    }
+}
+
+#ifdef __linux__
+/// An access ACL as Linux keeps it in the attribute system.posix_acl_access (and a folder's default one in
+/// system.posix_acl_default): a version, then entries of a tag, the rights and the user or group, in order of tag.
+class AccessList {
+public:
+    enum Tag : std::uint16_t { owner = 0x01, user = 0x02, owningGroup = 0x04, mask = 0x10, others = 0x20 };
+    static constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+
+    AccessList& add(Tag tag, std::uint16_t rights, std::uint32_t id = kNoId) {
+        append(tag, 2);
+        append(rights, 2);
+        append(id, 4);
+        return *this;
+    }
+
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    void append(std::uint32_t value, int size) {
+        for (int byte = 0; byte < size; ++byte) bytes_ += static_cast<char>((value >> (8 * byte)) & 0xFF);
+    }
+
+    std::string bytes_ = std::string("\x02\x00\x00\x00", 4);  // version 2
+};
+
+/// The value of an extended attribute of the file, without following a link; nothing where it has none.
+std::optional<std::string> attribute(const std::string& path, const char* name) {
+    std::array<char, 1024> value{};
+    const ssize_t size = lgetxattr(path.c_str(), name, value.data(), value.size());
+    if (size < 0) return std::nullopt;
+    return std::string(value.data(), static_cast<std::size_t>(size));
+}
+
+bool setAttribute(const std::string& path, const char* name, const std::string& value) {
+    return lsetxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+#endif
+
+TEST(FileRights, AReplacedFileKeepsItsAccessListAndItsAttributes) {
+#ifndef __linux__
+    GTEST_SKIP() << "the attributes are read as Linux keeps them";
+#else
+    const test::Sandbox sandbox;
+    sandbox.write("in.json", R"({"cases": []})");
+    sandbox.write("shared.json", "an earlier result");
+    // rw-r--r-- with carol allowed to write: the mask lets her, the owning group may only read.
+    const std::string carolMayWrite = AccessList()
+                                          .add(AccessList::owner, 6)
+                                          .add(AccessList::user, 6, kCarol)
+                                          .add(AccessList::owningGroup, 4)
+                                          .add(AccessList::mask, 6)
+                                          .add(AccessList::others, 4)
+                                          .bytes();
+    if (!setAttribute(sandbox.path("shared.json"), "system.posix_acl_access", carolMayWrite) ||
+        !setAttribute(sandbox.path("shared.json"), "user.origin", "take 7"))
+        GTEST_SKIP() << "the file system of " << sandbox.path("") << " keeps no ACL or attributes: " << strerror(errno);
+    const mode_t mode = statusOf(sandbox.path("shared.json")).st_mode & 07777;
+
+    const Finished run = sandbox.zorez({"enginecalc", "in.json", "shared.json"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(sandbox.read("shared.json"), kResults);
+    EXPECT_EQ(attribute(sandbox.path("shared.json"), "system.posix_acl_access"), carolMayWrite);
+    EXPECT_EQ(attribute(sandbox.path("shared.json"), "user.origin"), "take 7");
+    EXPECT_EQ(statusOf(sandbox.path("shared.json")).st_mode & 07777, mode);
+    EXPECT_EQ(filesIn(sandbox.path("")).size(), 2U);  // the input and the result
+#endif
+}
+
+TEST(FileRights, ANewFileGetsTheModeAndAccessListOfAnOrdinaryCreate) {
+#ifndef __linux__
+    GTEST_SKIP() << "the attributes are read as Linux keeps them";
+#else
+    const test::Sandbox sandbox;
+    sandbox.write("in.json", R"({"cases": []})");
+    std::filesystem::create_directories(sandbox.path("team"));
+    // What `setfacl -d -m u::rw,g::rw,o::r,u:carol:rw team` gives the folder.
+    const std::string defaults = AccessList()
+                                     .add(AccessList::owner, 6)
+                                     .add(AccessList::user, 6, kCarol)
+                                     .add(AccessList::owningGroup, 6)
+                                     .add(AccessList::mask, 6)
+                                     .add(AccessList::others, 4)
+                                     .bytes();
+    if (!setAttribute(sandbox.path("team"), "system.posix_acl_default", defaults))
+        GTEST_SKIP() << "the file system of " << sandbox.path("") << " keeps no ACL: " << strerror(errno);
+
+    const Finished ordinary = sandbox.run({"sh", "-c", "umask 022 && : > team/ordinary.json"});
+    ASSERT_EQ(ordinary.status, 0) << ordinary.output;
+    const Finished run = sandbox.run({"sh", "-c", R"(umask 022 && exec "$ZOREZ" enginecalc in.json team/new.json)"},
+                                     {{"ZOREZ", test::binaryPath()}});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(sandbox.read("team/new.json"), kResults);
+    const std::optional<std::string> expected =
+        attribute(sandbox.path("team/ordinary.json"), "system.posix_acl_access");
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(attribute(sandbox.path("team/new.json"), "system.posix_acl_access"), expected);
+    EXPECT_EQ(statusOf(sandbox.path("team/new.json")).st_mode & 07777,
+              statusOf(sandbox.path("team/ordinary.json")).st_mode & 07777);
+#endif
+}
+
+}  // namespace
+}  // namespace rilvo::cli
