@@ -58,7 +58,7 @@ struct RVTarget {
 };
 
 enum class RVMode {
-    starts,  ///< Move the starts and keep the played durations.
+    starts,  ///< Move the starts and keep the played durations, unless a move runs a note into the next of its pitch.
     full,    ///< Also plan the ends.
 };
 
@@ -74,7 +74,8 @@ constexpr std::optional<RVMode> rvModeFromText(std::string_view text) {
 }
 
 struct RVOptions {
-    /// In `full` mode, a note that was held well into the next onset keeps its length instead of being cut there.
+    /// In `full` mode, a note that still sounded more than 8 ms after an onset played near its end keeps its length
+    /// instead of being joined to that onset; the next note of its own pitch still cuts it.
     bool legatoKeep = true;
 };
 
