@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
@@ -50,9 +51,18 @@ std::filesystem::path folderOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : ".";
 }
 
-/// Whether `text` is a number of digits alone, as the name of a descriptor is.
+/// Whether `text` is a number of digits alone, as the name of a descriptor or a process is.
 bool allDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// The descriptor that a name of digits gives, where it is one that a process may hold.
+std::optional<int> descriptorNumbered(const std::filesystem::path& name) {
+    const std::string digits = name.string();
+    int descriptor = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), descriptor);
+    if (!allDigits(digits) || error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+    return descriptor;
 }
 
 /// The descriptor of this process that `path` names as it is spelled, as macOS spells them: /dev/stdout, /dev/fd/1.
@@ -61,7 +71,7 @@ std::optional<int> descriptorSpelled(const std::filesystem::path& path) {
     for (std::size_t descriptor = 0; descriptor < kStandard.size(); ++descriptor) {
         if (path == kStandard.at(descriptor)) return static_cast<int>(descriptor);
     }
-    if (path.parent_path() == "/dev/fd" && allDigits(path.filename().string())) return std::stoi(path.filename());
+    if (path.parent_path() == "/dev/fd") return descriptorNumbered(path.filename());
     return std::nullopt;
 }
 
@@ -79,8 +89,8 @@ DescriptorLink descriptorLinked(const std::filesystem::path& link) {
     std::filesystem::path process = folder.parent_path();
     if (process.parent_path().filename() == "task") process = process.parent_path().parent_path();
     if (process.parent_path() != "/proc" || !allDigits(process.filename().string())) return {};
-    const bool own = process.filename() == std::to_string(getpid()) && allDigits(link.filename().string());
-    return {.isOne = true, .own = own ? std::optional(std::stoi(link.filename())) : std::nullopt};
+    const bool own = process.filename() == std::to_string(getpid());
+    return {.isOne = true, .own = own ? descriptorNumbered(link.filename()) : std::nullopt};
 }
 
 /// Whether the kernel's guard against planted links would keep a process from following `link`: it lies in a folder
@@ -153,8 +163,8 @@ Way wayToWrite(const Target& target) {
     if (target.refusal) return Way::refuse;
     // A new file is made as a temporary file first; a path that cannot be looked at is opened, to tell why.
     if (!target.found) return target.absent ? Way::replace : Way::inPlace;
-    // A device, a FIFO, another process's descriptor, a folder: what they make of the bytes is theirs to say.
-    if (!S_ISREG(target.found->st_mode)) return Way::inPlace;
+    // Another process's descriptor, a device, a FIFO, a folder: what they make of the bytes is theirs to say.
+    if (target.othersDescriptor || !S_ISREG(target.found->st_mode)) return Way::inPlace;
     // A file of another user's, which a new file could not give back to them, unless the process is the superuser.
     if (target.found->st_uid != geteuid() && geteuid() != 0) return Way::inPlace;
     return Way::replace;
@@ -290,8 +300,11 @@ public:
     }
     ~Replacement() {
         if (descriptor_ >= 0) close(descriptor_);
-        if (holding_) unlinkat(folder_, name_.c_str(), 0);
-        removal_.disarm();
+        {
+            const SignalsHeldBack heldBack;  // no signal between the removal and the disarming
+            if (holding_) unlinkat(folder_, name_.c_str(), 0);
+            removal_.disarm();
+        }
         if (folder_ >= 0) close(folder_);
     }
     Replacement(const Replacement&) = delete;
