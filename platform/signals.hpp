@@ -11,11 +11,11 @@ namespace rilvo::platform {
 /// Called once at the start, before any thread. A write past a file-size limit then fails with "File too large", as on
 /// a full disk, where SIGXFSZ would end the process. Every other signal that ends a process by default and that a
 /// person, a shell or a system sends (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
-/// SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR and the real-time signals, where the system has them) first removes the
-/// temporary file of the write under way, then ends the process by the same signal, as it would have. A signal that
-/// was ignored when the process started stays ignored, as SIGINT is for a job that a shell starts in the background.
-/// Only SIGKILL, SIGSTOP, and the signals of a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS) are
-/// left as they are.
+/// SIGVTALRM, SIGPROF, and SIGPOLL, SIGPWR, SIGSTKFLT and the real-time signals where the system has them) first
+/// removes the temporary file of the write under way, then ends the process by the same signal, as it would have. A
+/// signal that was ignored when the process started stays ignored, as SIGINT is for a job that a shell starts in the
+/// background. Only SIGKILL, SIGSTOP, and the signals of a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP,
+/// SIGSYS) are left as they are.
 void endWritesCleanlyOnSignals();
 
 /// Holds back the signals that `endWritesCleanlyOnSignals` handles, on the calling thread, while it lives: one that
