@@ -14,6 +14,7 @@
 #include "cli/enginecalc.hpp"
 #include "cli/logiccheck.hpp"
 #include "cli/xmlbench.hpp"
+#include "platform/signals.hpp"
 #include "suites/golden/check.hpp"
 #include "suites/golden/export.hpp"
 #include "suites/selftests/feeltest.hpp"
@@ -102,6 +103,7 @@ void failWhenMemoryRunsOut() {
     std::set_new_handler([] {
         static std::mutex firstThreadOnly;
         firstThreadOnly.lock();
+        platform::removeArmedFile();  // no file half written is left, as after a signal
         printLine("Out of memory");
         std::_Exit(static_cast<int>(ExitStatus::failure));
     });

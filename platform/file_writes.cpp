@@ -212,10 +212,25 @@ constexpr mode_t kPrivateMode = 0600;
 constexpr mode_t kPermissionBits = 07777;
 
 /// Whether the file open as `opened` is the one that was checked, so that a link or a file laid under the name since
-/// is not written. A name where nothing was is written only where it now holds the process's own file.
+/// is not written. A name where nothing was has just been made by the open itself.
 bool isTheChecked(const struct stat& opened, const Target& target) {
-    if (!target.found) return opened.st_uid == geteuid();
+    if (!target.found) return true;
     return opened.st_dev == target.found->st_dev && opened.st_ino == target.found->st_ino;
+}
+
+/// How a checked target is opened in place. A file is opened with O_CREAT, as `cat > file` opens it, so that the
+/// kernel's guards for files in shared folders apply as they would to that; without following a last link, unless
+/// the link is another process's descriptor or one of a loop; and without waiting for a reader where a regular file
+/// was checked, since a FIFO laid under its name would hold the open until one came. A name where nothing was is
+/// made anew or not at all.
+int inPlaceFlags(const Target& target) {
+    const bool wasALink = target.found && S_ISLNK(target.found->st_mode);
+    const bool wasRegular = target.found && S_ISREG(target.found->st_mode);
+    int flags = O_WRONLY | O_CLOEXEC;
+    if (!target.othersDescriptor) flags |= target.found ? O_CREAT : O_CREAT | O_EXCL;
+    if (!target.othersDescriptor && !wasALink) flags |= O_NOFOLLOW;
+    if (wasRegular) flags |= O_NONBLOCK;
+    return flags;
 }
 
 /// Writes the bytes into the file open as `descriptor` once it is seen to be the checked one, a regular file cut first.
@@ -223,17 +238,22 @@ std::error_code writeOpened(int descriptor, const Target& target, std::span<cons
     struct stat opened {};
     if (fstat(descriptor, &opened) != 0) return lastError();
     if (!isTheChecked(opened, target)) return refused();
+    if (const int flags = fcntl(descriptor, F_GETFL); flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return lastError();
     if (S_ISREG(opened.st_mode) && ftruncate(descriptor, 0) != 0) return lastError();
     return writeAll(descriptor, bytes);
 }
 
 /// Opens the checked file as it is, cuts a regular one and writes the bytes.
 std::error_code writeInPlace(const Target& target, std::span<const std::byte> bytes) {
-    const bool wasALink = target.found && S_ISLNK(target.found->st_mode);  // one of a loop of links
-    const int follow = target.othersDescriptor || wasALink ? 0 : O_NOFOLLOW;
-    const int create = target.found ? 0 : O_CREAT;
-    const int descriptor = open(target.path.c_str(), O_WRONLY | O_CLOEXEC | follow | create, kNewFileMode);
-    if (descriptor < 0) return errno == ELOOP && follow != 0 ? refused() : lastError();
+    const int flags = inPlaceFlags(target);
+    const int descriptor = open(target.path.c_str(), flags, kNewFileMode);
+    if (descriptor < 0) {
+        // A link, or a FIFO without a reader, where a file was checked.
+        const bool laidSince =
+            (errno == ELOOP && (flags & O_NOFOLLOW) != 0) || (errno == ENXIO && (flags & O_NONBLOCK) != 0);
+        return laidSince ? refused() : lastError();
+    }
     const std::error_code error = writeOpened(descriptor, target, bytes);
     if (close(descriptor) != 0 && !error) return lastError();
     return error;
@@ -241,8 +261,10 @@ std::error_code writeInPlace(const Target& target, std::span<const std::byte> by
 
 /// How a folder is held while files are made, renamed and removed in it: for search alone where the system allows,
 /// so that a folder that may be entered and written, but not listed, serves too.
-#ifdef O_PATH
+#if defined(O_PATH)
 constexpr int kFolderAccess = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#elif defined(O_SEARCH)
+constexpr int kFolderAccess = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
 #else
 constexpr int kFolderAccess = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
@@ -261,6 +283,19 @@ std::string_view startOf(std::string_view name, std::size_t size) {
     constexpr unsigned kContinuation = 0x80;
     while (size > 0 && (static_cast<unsigned char>(name[size]) & kContinuationMask) == kContinuation) --size;
     return name.substr(0, size);
+}
+
+/// Renames `from` to `to` in the folder unless a file of that name has come to be meanwhile, which fails with EEXIST.
+/// Where the system or the file system cannot rename so, a plain rename does.
+bool renameToNewName(int folder, const std::string& from, const std::string& to) {
+#if defined(RENAME_NOREPLACE)
+    if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#elif defined(RENAME_EXCL)
+    if (renameatx_np(folder, from.c_str(), folder, to.c_str(), RENAME_EXCL) == 0) return true;
+    if (errno != EINVAL && errno != ENOTSUP) return false;
+#endif
+    return renameat(folder, from.c_str(), folder, to.c_str()) == 0;
 }
 
 /// Where a replacement stopped, and why; no error when it took the target's place.
@@ -336,10 +371,12 @@ public:
         return {};
     }
 
-    /// Renames the file over the target.
-    std::error_code takePlace() {
+    /// Renames the file over the target, or where `onlyNew`, to the target's name only while nothing bears it.
+    std::error_code takePlace(bool onlyNew) {
         const SignalsHeldBack heldBack;  // no signal between the renaming and the disarming
-        if (renameat(folder_, name_.c_str(), folder_, targetName_.c_str()) != 0) return lastError();
+        const bool renamed = onlyNew ? renameToNewName(folder_, name_, targetName_)
+                                     : renameat(folder_, name_.c_str(), folder_, targetName_.c_str()) == 0;
+        if (!renamed) return lastError();
         holding_ = false;
         removal_.disarm();
         return {};
@@ -366,7 +403,7 @@ Failure replace(const Target& target, std::span<const std::byte> bytes) {
             return {.stage = Stage::dress, .error = error};
     }
     if (const std::error_code error = replacement.sync()) return {.stage = Stage::fill, .error = error};
-    return {.stage = Stage::rename, .error = replacement.takePlace()};
+    return {.stage = Stage::rename, .error = replacement.takePlace(/*onlyNew=*/!target.found)};
 }
 
 std::error_code writeWhole(const std::string& path, std::span<const std::byte> bytes) {
@@ -395,8 +432,9 @@ std::error_code writeFile(const std::string& path, std::span<const std::uint8_t>
 std::error_code createFolder(const std::string& path) {
     std::error_code ignored;
     std::filesystem::create_directories(path, ignored);
-    // A slash at the end would have the link followed before it is looked at.
-    std::string link = path;
+    // A slash or a "." at the end would have the link followed before it is looked at, and so would "..", which the
+    // kernel takes from where the link leads: the name before them is the one to look at.
+    std::string link = std::filesystem::path(path).lexically_normal().string();
     while (link.size() > 1 && link.ends_with('/')) link.pop_back();
     // Its only refusal is that of a planted link: a file that may not be written was found, and is no folder.
     const Target target = examine(link);

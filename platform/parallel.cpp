@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/signals.hpp"
+
 namespace rilvo::platform {
 namespace {
 
@@ -61,6 +63,9 @@ class Workers {
 public:
     Workers() {
         const std::size_t cores = std::max(std::thread::hardware_concurrency(), 1U);
+        // The workers start with the signals that end the process held back, so that those reach the thread that
+        // writes the files and can hold them back while it makes and renames one.
+        const SignalsHeldBack heldBack;
         try {
             threads_.reserve(cores - 1);
             for (std::size_t worker = 1; worker < cores; ++worker) threads_.emplace_back([this] { serve(); });

@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <csignal>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,8 +53,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only
 std::mutex armedFileTurn;
 
 void removeArmedFileAndEnd(int signal) {
-    endingUnderWay.store(true);
-    if (armed.load()) unlinkat(armedFile.folder, armedFile.name.data(), 0);
+    removeArmedFile();
     std::signal(signal, SIG_DFL);
     std::raise(signal);  // delivered with its default action once the handler returns
 }
@@ -66,6 +64,11 @@ void removeArmedFileAndEnd(int signal) {
 }
 
 }  // namespace
+
+void removeArmedFile() {
+    endingUnderWay.store(true);
+    if (armed.load()) unlinkat(armedFile.folder, armedFile.name.data(), 0);
+}
 
 void endWritesCleanlyOnSignals() {
     std::signal(SIGXFSZ, SIG_IGN);
@@ -100,22 +103,20 @@ RemovalOnSignal::~RemovalOnSignal() {
 void RemovalOnSignal::arm(int folder, std::string_view name) {
     disarm();
     if (name.size() > kLongestName) return;  // not cut: another file could bear the name cut off
-    const std::string held(name);
-    // A handler that saw the last file armed may still be reading its name: it has set `endingUnderWay` first.
-    if (endingUnderWay.load()) {
-        unlinkat(folder, held.c_str(), 0);
+    std::array<char, kLongestName + 1> held{};
+    std::copy(name.begin(), name.end(), held.begin());
+    const auto removeAndAwaitTheEnd = [&] {
+        unlinkat(folder, held.data(), 0);
         awaitTheEnd();
-    }
+    };
+    // A handler that saw the last file armed may still be reading its name: it has set `endingUnderWay` first.
+    if (endingUnderWay.load()) removeAndAwaitTheEnd();
     armedFile.folder = folder;
-    std::copy(name.begin(), name.end(), armedFile.name.begin());
-    armedFile.name.at(name.size()) = '\0';
+    armedFile.name = held;
     armed.store(true);
     armed_ = true;
     // A handler that started before the arming did not see it.
-    if (endingUnderWay.load()) {
-        unlinkat(folder, held.c_str(), 0);
-        awaitTheEnd();
-    }
+    if (endingUnderWay.load()) removeAndAwaitTheEnd();
 }
 
 void RemovalOnSignal::disarm() {

@@ -18,6 +18,10 @@ namespace rilvo::platform {
 /// SIGSYS) are left as they are.
 void endWritesCleanlyOnSignals();
 
+/// Removes the file that a signal would remove first, where the process ends otherwise: when memory runs out. Safe at
+/// any moment, as in a signal handler.
+void removeArmedFile();
+
 /// Holds back the signals that `endWritesCleanlyOnSignals` handles, on the calling thread, while it lives: one that
 /// comes meanwhile is handled when it ends. A file is made and armed, or renamed and disarmed, under it, so that no
 /// signal finds the one done without the other.

@@ -1,6 +1,7 @@
 // Who may use a file that the tool writes: its owner, group, mode, access ACL and attributes stay as a write in place
 // would leave them, and no other user can steer the write to a file of theirs choosing.
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -114,7 +115,30 @@ TEST(FileRights, ATeammatesFileKeepsItsOwnerAndGroupAndGainsNoSetIdBits) {
     EXPECT_EQ(filesIn(sandbox.path("team")).size(), 2U);  // nothing else
 }
 
-TEST(FileRights, WritesInPlaceWhereTheFolderKeepsOthersFromReplacingAFile) {
+TEST(FileRights, AFileOfAGroupThatTheRunnerIsNotInIsWrittenInPlaceAndKeepsItsGroup) {
+    const test::Sandbox sandbox;
+    if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    makeSharedFolder(sandbox);
+    std::filesystem::create_directories(sandbox.path("mine"));
+    ASSERT_EQ(chown(sandbox.path("mine").c_str(), kNobody, kNobody), 0);
+    // The runner's own file, given to the team by someone who may: a new file could not be given to it.
+    sandbox.write("mine/out.json", "an earlier result");
+    ASSERT_EQ(chown(sandbox.path("mine/out.json").c_str(), kNobody, kTeam), 0);
+    ASSERT_EQ(chmod(sandbox.path("mine/out.json").c_str(), 0664), 0);
+    const ino_t before = statusOf(sandbox.path("mine/out.json")).st_ino;
+
+    const Finished run = sandbox.run(
+        test::asUser({.uid = kNobody, .groups = {}}, {test::binaryPath(), "enginecalc", "in.json", "mine/out.json"}));
+    EXPECT_EQ(run.status, 0) << run.output;
+    const struct stat after = statusOf(sandbox.path("mine/out.json"));
+    EXPECT_EQ(after.st_ino, before);  // written in place, not replaced
+    EXPECT_EQ(after.st_gid, kTeam);
+    EXPECT_EQ(after.st_mode & 07777, 0664U);
+    EXPECT_EQ(sandbox.read("mine/out.json"), kResults);
+    EXPECT_EQ(filesIn(sandbox.path("mine")).size(), 1U);
+}
+
+TEST(FileRights, WritesAnotherUsersFileInPlaceAndLeavesItTheirs) {
     const test::Sandbox sandbox;
     if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
     makeSharedFolder(sandbox);
@@ -174,7 +198,14 @@ TEST(FileRights, FollowsALinkInASharedFolderOnlyWhereItsOwnerIsTheUserOrTheFolde
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.path("shared")), {}), 4);  // nothing else
 }
 
-TEST(FileRights, ALinkLaidWhileTheFileIsWrittenIsNotFollowed) {
+/// What another user lays under the name of a new file while the tool writes it, in a folder open to them.
+struct LaidName {
+    std::string folder;
+    bool link;  ///< A link to the runner's private file, or a file of theirs.
+    std::string refusal;
+};
+
+TEST(FileRights, ANameLaidWhileANewFileIsWrittenIsLeftAsItIs) {
 #ifndef __linux__
     GTEST_SKIP() << "the temporary file is caught as it is made through inotify, on Linux";
 #else
@@ -182,25 +213,42 @@ TEST(FileRights, ALinkLaidWhileTheFileIsWrittenIsNotFollowed) {
     if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
     makeSharedFolder(sandbox);
     writeRunnersPrivateFile(sandbox);
-    test::FolderWatch watch(sandbox.path("shared"));
-    test::Started tool = sandbox.start(
-        test::asUser({.uid = kNobody, .groups = {}}, {test::binaryPath(), "enginecalc", "in.json", "shared/out.json"}));
-    const std::optional<std::string> temporary = watch.stopAtTemporary(tool, sandbox.path("shared"));
-    ASSERT_TRUE(temporary) << "no temporary file was caught";
-    std::filesystem::create_symlink("../private.json", sandbox.path("shared/out.json"));
-    ASSERT_EQ(lchown(sandbox.path("shared/out.json").c_str(), kAlice, kAlice), 0);
-    tool.resume();
-    const Finished run = tool.wait();
+    // A team's folder, which its members may write: no sticky bit keeps one from another's names.
+    std::filesystem::create_directories(sandbox.path("team"));
+    ASSERT_EQ(chown(sandbox.path("team").c_str(), 0, kTeam), 0);
+    ASSERT_EQ(chmod(sandbox.path("team").c_str(), 0775), 0);
+    for (const LaidName& laid :
+         {LaidName{"shared", true, "File exists"}, {"team", true, "File exists"}, {"team", false, "File exists"}}) {
+        SCOPED_TRACE(laid.folder + (laid.link ? ", a link" : ", a file"));
+        const std::string path = laid.folder + "/out.json";
+        test::FolderWatch watch(sandbox.path(laid.folder));
+        test::Started tool = sandbox.start(
+            test::asUser({.uid = kNobody, .groups = {kTeam}}, {test::binaryPath(), "enginecalc", "in.json", path}));
+        ASSERT_TRUE(watch.stopAtTemporary(tool, sandbox.path(laid.folder))) << "no temporary file was caught";
+        if (laid.link) {
+            std::filesystem::create_symlink("../private.json", sandbox.path(path));
+            ASSERT_EQ(lchown(sandbox.path(path).c_str(), kAlice, kAlice), 0);
+        } else {
+            sandbox.write(path, "alice's own");
+            ASSERT_EQ(chown(sandbox.path(path).c_str(), kAlice, kTeam), 0);
+        }
+        tool.resume();
+        const Finished run = tool.wait();
 
-    EXPECT_THAT(run.output, testing::StartsWith("enginecalc: cannot write shared/out.json: "));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(sandbox.read("private.json"), "the runner's alone");
-    EXPECT_EQ(filesIn(sandbox.path("shared")).size(), 1U);  // the link alone
+        EXPECT_EQ(run.output, "enginecalc: cannot write " + path + ": " + laid.refusal + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(sandbox.read("private.json"), "the runner's alone");
+        if (!laid.link) {
+            EXPECT_EQ(sandbox.read(path), "alice's own");
+        }
+        EXPECT_EQ(filesIn(sandbox.path(laid.folder)).size(), 1U);  // what was laid, alone
+        std::filesystem::remove(sandbox.path(path));
+    }
 #endif
 }
 
 /// What another user lays under the name of their file while the tool is about to write it in place.
-enum class Swap { linkToTheRunnersFile, anotherFile };
+enum class Swap { linkToTheRunnersFile, anotherFile, fifo };
 
 TEST(FileRights, AFileWrittenInPlaceIsTheOneThatWasLookedAt) {
     if (ZOREZ_CREATION_WATCH[0] == '\0')
@@ -209,8 +257,8 @@ TEST(FileRights, AFileWrittenInPlaceIsTheOneThatWasLookedAt) {
     if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
     makeSharedFolder(sandbox);
     writeRunnersPrivateFile(sandbox);
-    for (const Swap swap : {Swap::linkToTheRunnersFile, Swap::anotherFile}) {
-        SCOPED_TRACE(swap == Swap::anotherFile ? "another file" : "a link to the runner's file");
+    for (const Swap swap : {Swap::linkToTheRunnersFile, Swap::anotherFile, Swap::fifo}) {
+        SCOPED_TRACE(static_cast<int>(swap));
         // Alice's file, which anyone may write but only she may replace: the runner writes it in place.
         const std::string theirs = sandbox.path("shared/theirs.json");
         sandbox.write("shared/theirs.json", "alice's earlier result");
@@ -226,6 +274,10 @@ TEST(FileRights, AFileWrittenInPlaceIsTheOneThatWasLookedAt) {
         if (swap == Swap::linkToTheRunnersFile) {
             std::filesystem::create_symlink("../private.json", laid);
             ASSERT_EQ(lchown(laid.c_str(), kAlice, kAlice), 0);
+        } else if (swap == Swap::fifo) {  // which no one reads: an open that waited for a reader would hang the tool
+            ASSERT_EQ(mkfifo(laid.c_str(), 0666), 0);
+            ASSERT_EQ(chown(laid.c_str(), kAlice, kAlice), 0);
+            ASSERT_EQ(chmod(laid.c_str(), 0666), 0);  // past the umask
         } else {
             sandbox.write("shared/laid", "alice's other file");
             ASSERT_EQ(chown(laid.c_str(), kAlice, kAlice), 0);
@@ -233,7 +285,7 @@ TEST(FileRights, AFileWrittenInPlaceIsTheOneThatWasLookedAt) {
         }
         std::filesystem::rename(laid, theirs);
         tool.resume();
-        const Finished run = tool.wait();
+        const Finished run = tool.wait(std::chrono::seconds(60));
 
         EXPECT_EQ(run.output, "enginecalc: cannot write shared/theirs.json: Permission denied\n");
         EXPECT_EQ(run.status, 1);
@@ -258,9 +310,10 @@ TEST(FileRights, AnExportFollowsAFolderLinkInASharedFolderOnlyWhereItIsTheUsersO
     std::filesystem::create_directories(sandbox.path("runners"));
     ASSERT_EQ(chown(sandbox.path("runners").c_str(), kNobody, kNobody), 0);
     std::filesystem::create_symlink("../runners", sandbox.path("shared/out"));
+    // The folder's name with a "." after it names the same link, which the kernel follows.
     for (const ExportFolder& export_ : {ExportFolder{{"goldenexport", "shared/out", "--bench", "none"}, 6},
-                                        {{"veltest", "export", "shared/out"}, 12}}) {
-        SCOPED_TRACE(export_.words.front());
+                                        {{"veltest", "export", "shared/out/."}, 12}}) {
+        SCOPED_TRACE(testing::PrintToString(export_.words));
         std::vector<std::string> command{test::binaryPath()};
         command.insert(command.end(), export_.words.begin(), export_.words.end());
         // Laid by another user: every file is refused.
@@ -272,7 +325,7 @@ TEST(FileRights, AnExportFollowsAFolderLinkInASharedFolderOnlyWhereItIsTheUsersO
              at = planted.output.find(": Permission denied\n", at + 1))
             ++refusals;
         EXPECT_EQ(refusals, export_.files) << planted.output;
-        EXPECT_THAT(planted.output, testing::HasSubstr("annot write shared/out/"));
+        EXPECT_THAT(planted.output, testing::HasSubstr("annot write shared/out/"));  // "Cannot" or "cannot"
         EXPECT_TRUE(filesIn(sandbox.path("runners")).empty());
         // The runner's own link is followed.
         ASSERT_EQ(lchown(sandbox.path("shared/out").c_str(), kNobody, kNobody), 0);

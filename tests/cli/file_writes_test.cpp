@@ -307,6 +307,21 @@ TEST(FileWrites, APathThatNamesADescriptorOfTheToolIsWrittenThroughIt) {
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_THAT(sandbox.read("out.txt"), testing::MatchesRegex(output.expected));
     }
+
+#ifdef __linux__
+    // Another process's descriptor leads to what that process has open, which is written in place.
+    sandbox.write("out.txt", "an earlier result");
+    const Finished others = sandbox.run(
+        {"sh", "-c",
+         R"(sleep 60 > out.txt & held=$!; "$ZOREZ" enginecalc in.json /proc/$held/fd/1; ended=$?; kill $held; exit $ended)"},
+        {{"ZOREZ", test::binaryPath()}});
+    EXPECT_EQ(others.status, 0) << others.output;
+    EXPECT_EQ(sandbox.read("out.txt"), R"({"results":[]})");
+#endif
+    // A number that no descriptor bears.
+    const Finished none = sandbox.zorez({"enginecalc", "in.json", "/dev/fd/99999999999999999999"});
+    EXPECT_THAT(none.output, StartsWith("enginecalc: cannot write /dev/fd/99999999999999999999: "));
+    EXPECT_EQ(none.status, 1);
 }
 
 TEST(FileWrites, ALongNameIsReplacedThroughATemporaryFileCutToFit) {

@@ -1,8 +1,10 @@
 #include "tests/support/sandbox.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,13 +146,26 @@ void Started::resume() const {
     signal(SIGCONT);
 }
 
-Finished Started::wait() {
+Finished Started::wait(std::chrono::seconds patience) {
     std::string output;
     std::array<char, 4096> block{};
-    ssize_t count = 0;
-    while ((count = read(output_, block.data(), block.size())) != 0) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    bool killed = false;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd readable{.fd = output_, .events = POLLIN, .revents = 0};
+        const int ready = poll(&readable, 1, killed ? -1 : static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready == 0) {
+            signal(SIGKILL);  // it outlived its patience
+            killed = true;
+            continue;
+        }
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) break;
+        const ssize_t count = read(output_, block.data(), block.size());
+        if (count == 0 || (count < 0 && errno != EINTR)) break;
         if (count > 0) output.append(block.data(), static_cast<std::size_t>(count));
-        if (count < 0 && errno != EINTR) break;
     }
     close(output_);
     while (!ending_) {

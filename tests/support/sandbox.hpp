@@ -1,6 +1,7 @@
 // Runs the real binary in a folder of its own.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,8 +33,9 @@ public:
     bool awaitStop();
     /// Lets a stopped process go on.
     void resume() const;
-    /// Reads what it printed until it ends, and how it ended.
-    Finished wait();
+    /// Reads what it printed until it ends, and how it ended. One still running after `patience` is killed, so that a
+    /// tool that hangs fails its test rather than holding it up.
+    Finished wait(std::chrono::seconds patience = std::chrono::seconds(300));
 
 private:
     int process_;
