@@ -309,12 +309,14 @@ TEST(FileWrites, APathThatNamesADescriptorOfTheToolIsWrittenThroughIt) {
     }
 
 #ifdef __linux__
-    // Another process's descriptor leads to what that process has open, which is written in place.
+    // Another process's descriptor leads to what that process has open, which is written in place. The tool starts
+    // once the process holds the file.
     sandbox.write("out.txt", "an earlier result");
-    const Finished others = sandbox.run(
-        {"sh", "-c",
-         R"(sleep 60 > out.txt & held=$!; "$ZOREZ" enginecalc in.json /proc/$held/fd/1; ended=$?; kill $held; exit $ended)"},
-        {{"ZOREZ", test::binaryPath()}});
+    const std::string holdThenWrite =
+        R"sh(sleep 60 > out.txt & held=$!; )sh"
+        R"sh(until [ "$(readlink /proc/$held/fd/1)" = "$PWD/out.txt" ]; do sleep 0.01; done; )sh"
+        R"sh("$ZOREZ" enginecalc in.json /proc/$held/fd/1; ended=$?; kill $held; exit $ended)sh";
+    const Finished others = sandbox.run({"sh", "-c", holdThenWrite}, {{"ZOREZ", test::binaryPath()}});
     EXPECT_EQ(others.status, 0) << others.output;
     EXPECT_EQ(sandbox.read("out.txt"), R"({"results":[]})");
 #endif
