@@ -25,8 +25,9 @@ std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path);
 ///   kernel's own guard says. A file that may not be written is refused too.
 /// - What is not a regular file (a device, a FIFO, another process's descriptor) and a file of another user's, unless
 ///   the process is the superuser, are written in place: opened with O_CREAT as `cat > file` opens it, so that the
-///   kernel's guards for shared folders apply, without following a link or waiting for a FIFO's reader, checked to be
-///   the file that was looked at, cut and written. A failed write can cut such a file off.
+///   kernel's guards for shared folders apply, without following a link or waiting for a FIFO's reader (another
+///   process's descriptor alone is opened through its link, without O_CREAT), checked to be the file that was looked
+///   at, cut and written. A failed write can cut such a file off.
 /// - Any other file is replaced: the bytes go to a new file beside it, `.<name>.<hex>` with the name cut to fit the
 ///   folder, which takes the target's place once it holds every byte. One that replaces a file is readable by the
 ///   process's user alone until its bytes are written; it then takes the old file's owner, group, extended attributes

@@ -14,8 +14,8 @@ namespace rilvo::platform {
 /// SIGVTALRM, SIGPROF, and SIGPOLL, SIGPWR, SIGSTKFLT and the real-time signals where the system has them) first
 /// removes the temporary file of the write under way, then ends the process by the same signal, as it would have. A
 /// signal that was ignored when the process started stays ignored, as SIGINT is for a job that a shell starts in the
-/// background. Only SIGKILL, SIGSTOP, and the signals of a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP,
-/// SIGSYS) are left as they are.
+/// background. Of the signals that end a process by default, only SIGKILL and those of a crash (SIGSEGV, SIGBUS,
+/// SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS) are left as they are.
 void endWritesCleanlyOnSignals();
 
 /// Removes the file that a signal would remove first, where the process ends otherwise: when memory runs out. Safe at
