@@ -35,9 +35,9 @@ std::vector<RVCoreInfo> rvQuantizeOnsetsInfo(std::span<const RVCoreNote> notes, 
 /// The end of every note once the starts have moved as `info` says (one entry per note). Unselected notes keep theirs.
 ///
 /// `starts` mode keeps each played duration, cut only where the move would run it into the next note of its pitch, and
-/// no shorter than 10 ms unless it was played shorter. `full` mode keeps a grace note's played duration, joins any other
-/// note to an onset near its played end, or else rounds its duration to sixteenths or sixteenth triplets where that is
-/// clear.
+/// no shorter than 10 ms unless it was played shorter. `full` mode keeps a grace note's played duration, joins any
+/// other note to an onset near its played end, or else rounds its duration to sixteenths or sixteenth triplets where
+/// that is clear.
 std::vector<double> rvPlanEnds(std::span<const RVCoreNote> notes, std::span<const RVCoreInfo> info, double tempo,
                                RVMode mode, RVOptions options);
 

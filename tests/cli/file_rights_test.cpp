@@ -1,8 +1,8 @@
-// Who may use a file that the tool writes: its owner, group, mode, access ACL and attributes stay as a write in place
-// would leave them, and no other user can steer the write to a file of theirs choosing.
+// Who may use a file that the tool writes: a replaced file keeps its owner, group, mode, access ACL and attributes, one
+// that cannot keep them is written in place, and no other user can steer the write to a file of their choosing.
 #include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
