@@ -1,0 +1,138 @@
+#include "platform/replacement.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+#include <string_view>
+#include <utility>
+
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <unistd.h>
+
+#include "platform/extended_attributes.hpp"
+#include "platform/write_target.hpp"
+
+namespace rilvo::platform {
+namespace {
+
+std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
+
+constexpr mode_t kPermissionBits = 07777;
+
+/// How a folder is held while files are made, renamed and removed in it: for search alone where the system allows,
+/// so that a folder that may be entered and written, but not listed, serves too.
+#if defined(O_PATH)
+constexpr int kFolderAccess = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#elif defined(O_SEARCH)
+constexpr int kFolderAccess = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderAccess = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+/// The longest name that the folder's file system takes, in bytes, or 255, the common limit, where it does not say.
+std::size_t longestName(int folder) {
+    constexpr long kCommonLongest = 255;
+    const long longest = fpathconf(folder, _PC_NAME_MAX);
+    return static_cast<std::size_t>(longest > 0 ? longest : kCommonLongest);
+}
+
+/// At most `size` bytes from the start of `name`, cut where a character ends: macOS takes only names of valid UTF-8.
+std::string_view startOf(std::string_view name, std::size_t size) {
+    if (name.size() <= size) return name;
+    constexpr unsigned kContinuationMask = 0xC0;  ///< The two high bits, which are 10 in every byte but the first.
+    constexpr unsigned kContinuation = 0x80;
+    while (size > 0 && (static_cast<unsigned char>(name[size]) & kContinuationMask) == kContinuation) --size;
+    return name.substr(0, size);
+}
+
+/// Renames `from` to `to` in the folder unless a file of that name has come to be meanwhile, which fails with EEXIST.
+/// Where the system or the file system cannot rename so, a plain rename does.
+bool renameToNewName(int folder, const std::string& from, const std::string& to) {
+#if defined(RENAME_NOREPLACE)
+    if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#elif defined(RENAME_EXCL)
+    if (renameatx_np(folder, from.c_str(), folder, to.c_str(), RENAME_EXCL) == 0) return true;
+    if (errno != EINVAL && errno != ENOTSUP) return false;
+#endif
+    return renameat(folder, from.c_str(), folder, to.c_str()) == 0;
+}
+
+}  // namespace
+
+std::error_code writeAll(int descriptor, std::span<const std::byte> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = write(descriptor, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return lastError();
+        bytes = bytes.subspan(static_cast<std::size_t>(count));
+    }
+    return {};
+}
+
+Replacement::Replacement(const std::filesystem::path& target, mode_t mode) : targetName_(target.filename().string()) {
+    folder_ = open(folderOf(target).c_str(), kFolderAccess);
+    if (folder_ < 0) {
+        creationError_ = lastError();
+        return;
+    }
+    constexpr std::size_t kAddedBytes = 10;  ///< A dot before the target's name, a dot and 8 hex digits after it.
+    const std::size_t longest = std::min(longestName(folder_), RemovalOnSignal::kLongestName);
+    const std::string_view stem = startOf(targetName_, longest > kAddedBytes ? longest - kAddedBytes : 0);
+    constexpr int kNamesToTry = 100;  ///< Names already taken are skipped; so many in a row mean something else.
+    std::random_device entropy;
+    for (int attempt = 0; attempt < kNamesToTry && descriptor_ < 0; ++attempt) {
+        name_ = fmt::format(".{}.{:08x}", stem, entropy());
+        const SignalsHeldBack heldBack;  // no signal between the making and the arming
+        descriptor_ = openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (descriptor_ >= 0) {
+            removal_.arm(folder_, name_);
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (descriptor_ < 0) creationError_ = lastError();
+    holding_ = descriptor_ >= 0;
+}
+
+Replacement::~Replacement() {
+    if (descriptor_ >= 0) close(descriptor_);
+    {
+        const SignalsHeldBack heldBack;  // no signal between the removal and the disarming
+        if (holding_) unlinkat(folder_, name_.c_str(), 0);
+        removal_.disarm();
+    }
+    if (folder_ >= 0) close(folder_);
+}
+
+std::error_code Replacement::dress(const std::string& original, const struct stat& found) const {
+    struct stat made {};
+    if (fstat(descriptor_, &made) != 0) return lastError();
+    if ((made.st_uid != found.st_uid || made.st_gid != found.st_gid) &&
+        fchown(descriptor_, found.st_uid, found.st_gid) != 0)
+        return lastError();
+    if (const std::error_code error = copyExtendedAttributes(original, descriptor_)) return error;
+    if (fchmod(descriptor_, found.st_mode & kPermissionBits) != 0) return lastError();
+    return {};
+}
+
+std::error_code Replacement::sync() {
+    if (fsync(descriptor_) != 0) return lastError();
+    if (close(std::exchange(descriptor_, -1)) != 0) return lastError();
+    return {};
+}
+
+std::error_code Replacement::takePlace(bool onlyNew) {
+    const SignalsHeldBack heldBack;  // no signal between the renaming and the disarming
+    const bool renamed = onlyNew ? renameToNewName(folder_, name_, targetName_)
+                                 : renameat(folder_, name_.c_str(), folder_, targetName_.c_str()) == 0;
+    if (!renamed) return lastError();
+    holding_ = false;
+    removal_.disarm();
+    return {};
+}
+
+}  // namespace rilvo::platform

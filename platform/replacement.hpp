@@ -1,0 +1,55 @@
+// A new file beside another, which takes its place once it holds every byte.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include "platform/signals.hpp"
+
+namespace rilvo::platform {
+
+/// Writes every byte, going on after an interrupted or a short write.
+std::error_code writeAll(int descriptor, std::span<const std::byte> bytes);
+
+/// A new file beside the target, under a name of its own that starts with a dot and is cut to fit the folder. Unless
+/// it takes the target's place, it is removed again. A signal that ends the process removes it too.
+class Replacement {
+public:
+    /// Made with `mode`: private where it replaces a file, an ordinary create's where it makes a new one.
+    Replacement(const std::filesystem::path& target, mode_t mode);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    /// Why no temporary file could be made; nothing when it was.
+    std::error_code creationError() const { return creationError_; }
+
+    std::error_code fill(std::span<const std::byte> bytes) const { return writeAll(descriptor_, bytes); }
+
+    /// Gives the filled file what the file at `original` has, as `found`: its owner and group, its attributes and
+    /// access ACL, then its permission bits. Only a superuser may give a file away, and a member of a group give it
+    /// to that group. A change of owner clears the set-ID bits, and so may a write, so the bits come last.
+    std::error_code dress(const std::string& original, const struct stat& found) const;
+
+    /// Flushes the file to the disk and closes it.
+    std::error_code sync();
+
+    /// Renames the file over the target, or where `onlyNew`, to the target's name only while nothing bears it.
+    std::error_code takePlace(bool onlyNew);
+
+private:
+    RemovalOnSignal removal_;  ///< Taken first, so that it lasts until the temporary file is gone.
+    std::string targetName_;
+    int folder_ = -1;   ///< The folder of the target, where the temporary file lies.
+    std::string name_;  ///< The temporary file's.
+    int descriptor_ = -1;
+    std::error_code creationError_;
+    bool holding_ = false;  ///< Whether the temporary file is there under its own name.
+};
+
+}  // namespace rilvo::platform
