@@ -46,8 +46,9 @@ struct ArmedFile {
 ArmedFile armedFile;
 /// Whether `armedFile` names a file. It is set only once the name is written, and cleared before it is written again.
 std::atomic<bool> armed{false};
-/// Set by a handler before it looks at `armed`. A thread that arms a file looks at it after setting `armed`, so that
-/// of the two, one always sees the other: either the handler removes the file, or the arming thread does.
+/// Set by a handler, or by the end when memory runs out, before it looks at `armed`. A thread that arms a file looks at
+/// it after setting `armed`, so that of the two, one always sees the other: either the handler removes the file, or the
+/// arming thread does.
 std::atomic<bool> endingUnderWay{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only use an atomic that takes no lock");
 std::mutex armedFileTurn;
@@ -58,7 +59,7 @@ void removeArmedFileAndEnd(int signal) {
     std::raise(signal);  // delivered with its default action once the handler returns
 }
 
-/// Waits for the signal that a handler on another thread is ending the process by.
+/// Waits for the end that another thread has begun: a signal's handler, or the end when memory runs out.
 [[noreturn]] void awaitTheEnd() {
     for (;;) pause();
 }
