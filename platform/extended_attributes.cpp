@@ -12,12 +12,10 @@
 #include <sys/acl.h>
 #endif
 
+#include "platform/errors.hpp"
+
 namespace rilvo::platform {
 namespace {
-
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
 
 #if defined(__linux__) || defined(__APPLE__)
 

@@ -13,20 +13,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/errors.hpp"
 #include "platform/files.hpp"
 #include "platform/replacement.hpp"
 #include "platform/write_target.hpp"
 
 namespace rilvo::platform {
 namespace {
-
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
-
-std::error_code refused() {
-    return std::make_error_code(std::errc::permission_denied);
-}
 
 enum class Way {
     throughDescriptor,  ///< The bytes go through a descriptor that the process holds.

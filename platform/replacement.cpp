@@ -10,15 +10,12 @@
 #include <fmt/core.h>
 #include <unistd.h>
 
+#include "platform/errors.hpp"
 #include "platform/extended_attributes.hpp"
 #include "platform/write_target.hpp"
 
 namespace rilvo::platform {
 namespace {
-
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
 
 constexpr mode_t kPermissionBits = 07777;
 

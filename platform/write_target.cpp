@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/errors.hpp"
+
 namespace rilvo::platform {
 
 std::filesystem::path folderOf(const std::filesystem::path& path) {
@@ -17,14 +19,6 @@ std::filesystem::path folderOf(const std::filesystem::path& path) {
 }
 
 namespace {
-
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
-
-std::error_code refused() {
-    return std::make_error_code(std::errc::permission_denied);
-}
 
 /// Whether `text` is a number of digits alone, as the name of a descriptor or a process is.
 bool allDigits(std::string_view text) {

@@ -19,13 +19,13 @@
 #include <sys/xattr.h>
 #endif
 
-#include "platform/files.hpp"
 #include "tests/support/sandbox.hpp"
 #include "tests/support/users.hpp"
 
 namespace rilvo::cli {
 namespace {
 
+using test::filesIn;
 using test::Finished;
 using test::kAlice;
 using test::kBob;
@@ -34,15 +34,6 @@ using test::kNobody;
 using test::kTeam;
 
 constexpr char kResults[] = R"({"results":[]})";
-
-/// The files of a folder, by name, with their bytes.
-std::map<std::string, std::string> filesIn(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        files[entry.path().filename().string()] = platform::readText(entry.path().string()).value_or("");
-    }
-    return files;
-}
 
 struct stat statusOf(const std::string& path) {
     struct stat found {};
@@ -345,6 +336,8 @@ class AccessList {
 public:
     enum Tag : std::uint16_t { owner = 0x01, user = 0x02, owningGroup = 0x04, mask = 0x10, others = 0x20 };
     static constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+    static constexpr std::uint16_t kRead = 4;
+    static constexpr std::uint16_t kWrite = 2;
 
     AccessList& add(Tag tag, std::uint16_t rights, std::uint32_t id = kNoId) {
         append(tag, 2);
@@ -362,6 +355,19 @@ private:
 
     std::string bytes_ = std::string("\x02\x00\x00\x00", 4);  // version 2
 };
+
+/// The owner and carol may read and write, the owning group has `groupRights`, others may read; the mask lets carol
+/// write.
+std::string ownerAndCarolMayWrite(std::uint16_t groupRights) {
+    constexpr std::uint16_t kReadWrite = AccessList::kRead | AccessList::kWrite;
+    return AccessList()
+        .add(AccessList::owner, kReadWrite)
+        .add(AccessList::user, kReadWrite, kCarol)
+        .add(AccessList::owningGroup, groupRights)
+        .add(AccessList::mask, kReadWrite)
+        .add(AccessList::others, AccessList::kRead)
+        .bytes();
+}
 
 /// The value of an extended attribute of the file, without following a link; nothing where it has none.
 std::optional<std::string> attribute(const std::string& path, const char* name) {
@@ -384,13 +390,7 @@ TEST(FileRights, AReplacedFileKeepsItsAccessListAndItsAttributes) {
     sandbox.write("in.json", R"({"cases": []})");
     sandbox.write("shared.json", "an earlier result");
     // rw-r--r-- with carol allowed to write: the mask lets her, the owning group may only read.
-    const std::string carolMayWrite = AccessList()
-                                          .add(AccessList::owner, 6)
-                                          .add(AccessList::user, 6, kCarol)
-                                          .add(AccessList::owningGroup, 4)
-                                          .add(AccessList::mask, 6)
-                                          .add(AccessList::others, 4)
-                                          .bytes();
+    const std::string carolMayWrite = ownerAndCarolMayWrite(AccessList::kRead);
     if (!setAttribute(sandbox.path("shared.json"), "system.posix_acl_access", carolMayWrite) ||
         !setAttribute(sandbox.path("shared.json"), "user.origin", "take 7"))
         GTEST_SKIP() << "the file system of " << sandbox.path("") << " keeps no ACL or attributes: " << strerror(errno);
@@ -414,13 +414,7 @@ TEST(FileRights, ANewFileGetsTheModeAndAccessListOfAnOrdinaryCreate) {
     sandbox.write("in.json", R"({"cases": []})");
     std::filesystem::create_directories(sandbox.path("team"));
     // What `setfacl -d -m u::rw,g::rw,o::r,u:carol:rw team` gives the folder.
-    const std::string defaults = AccessList()
-                                     .add(AccessList::owner, 6)
-                                     .add(AccessList::user, 6, kCarol)
-                                     .add(AccessList::owningGroup, 6)
-                                     .add(AccessList::mask, 6)
-                                     .add(AccessList::others, 4)
-                                     .bytes();
+    const std::string defaults = ownerAndCarolMayWrite(AccessList::kRead | AccessList::kWrite);
     if (!setAttribute(sandbox.path("team"), "system.posix_acl_default", defaults))
         GTEST_SKIP() << "the file system of " << sandbox.path("") << " keeps no ACL: " << strerror(errno);
 

@@ -30,6 +30,7 @@
 namespace rilvo::cli {
 namespace {
 
+using test::filesIn;
 using test::Finished;
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -42,15 +43,6 @@ const std::string kLongName = [] {
     for (int character = 0; character < 125; ++character) name += "é";
     return name;
 }();
-
-/// The files of a folder, by name, with their bytes.
-std::map<std::string, std::string> filesIn(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        files[entry.path().filename().string()] = platform::readText(entry.path().string()).value_or("");
-    }
-    return files;
-}
 
 /// Runs `zorez` with every file that it writes limited to one block of the shell's, 512 or 1024 bytes. A write past
 /// it fails as it would on a full disk, whether the limit's signal, which would end the tool, is ignored or not.

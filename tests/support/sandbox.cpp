@@ -179,6 +179,14 @@ Finished Started::wait(std::chrono::seconds patience) {
     return {statusOf(*ending_), output};
 }
 
+std::map<std::string, std::string> filesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = platform::readText(entry.path().string()).value_or("");
+    }
+    return files;
+}
+
 std::string binaryPath() {
     return ZOREZ_BINARY;
 }

@@ -76,6 +76,9 @@ private:
     std::string folder_;
 };
 
+/// The files of a folder, by name, with their bytes.
+std::map<std::string, std::string> filesIn(const std::string& folder);
+
 /// The path of the built `zorez`.
 std::string binaryPath();
 
