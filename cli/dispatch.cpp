@@ -103,7 +103,7 @@ void failWhenMemoryRunsOut() {
     std::set_new_handler([] {
         static std::mutex firstThreadOnly;
         firstThreadOnly.lock();
-        platform::removeArmedFile();  // no file half written is left, as after a signal
+        platform::removeArmedFileAsTheProcessEnds();  // no file half written is left, as after a signal
         printLine("Out of memory");
         std::_Exit(static_cast<int>(ExitStatus::failure));
     });

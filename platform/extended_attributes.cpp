@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include <fmt/core.h>
 
 #if defined(__linux__) || defined(__APPLE__)
 #include <sys/xattr.h>
@@ -30,20 +33,29 @@ constexpr int kNoSuchAttribute = ENOATTR;
 constexpr int kNoSuchAttribute = ENODATA;
 #endif
 
-/// One of the two files: the original by its path, whose last link is not followed, or the copy by its descriptor.
+/// One of the two files as its attributes are reached: by a name that leads to the file itself, or by a descriptor.
 struct Side {
-    const char* path = nullptr;
+    std::string path;  ///< Empty where the descriptor is used.
     int descriptor = -1;
 };
 
+/// How the attributes of the file held as `descriptor` are read. Linux reads none through a descriptor that only holds
+/// a file (O_PATH), but the descriptor's name in /proc/self/fd leads to that very file, whatever lies at the name it
+/// was opened by. Without /proc mounted that name is not there, and the copy fails.
+Side heldSide(int descriptor) {
+#ifdef __linux__
+    return {.path = fmt::format("/proc/self/fd/{}", descriptor), .descriptor = -1};
+#else
+    return {.path = {}, .descriptor = descriptor};
+#endif
+}
+
 #ifdef __APPLE__
 ssize_t listNames(const Side& side, char* names, std::size_t size) {
-    return side.path != nullptr ? listxattr(side.path, names, size, XATTR_NOFOLLOW)
-                                : flistxattr(side.descriptor, names, size, 0);
+    return flistxattr(side.descriptor, names, size, 0);
 }
 ssize_t readValue(const Side& side, const char* name, void* value, std::size_t size) {
-    return side.path != nullptr ? getxattr(side.path, name, value, size, 0, XATTR_NOFOLLOW)
-                                : fgetxattr(side.descriptor, name, value, size, 0, 0);
+    return fgetxattr(side.descriptor, name, value, size, 0, 0);
 }
 int writeValue(int descriptor, const char* name, const std::string& value) {
     return fsetxattr(descriptor, name, value.data(), value.size(), 0, 0);
@@ -53,11 +65,11 @@ int removeName(int descriptor, const char* name) {
 }
 #else
 ssize_t listNames(const Side& side, char* names, std::size_t size) {
-    return side.path != nullptr ? llistxattr(side.path, names, size) : flistxattr(side.descriptor, names, size);
+    return side.path.empty() ? flistxattr(side.descriptor, names, size) : listxattr(side.path.c_str(), names, size);
 }
 ssize_t readValue(const Side& side, const char* name, void* value, std::size_t size) {
-    return side.path != nullptr ? lgetxattr(side.path, name, value, size)
-                                : fgetxattr(side.descriptor, name, value, size);
+    return side.path.empty() ? fgetxattr(side.descriptor, name, value, size)
+                             : getxattr(side.path.c_str(), name, value, size);
 }
 int writeValue(int descriptor, const char* name, const std::string& value) {
     return fsetxattr(descriptor, name, value.data(), value.size(), 0);
@@ -68,7 +80,8 @@ int removeName(int descriptor, const char* name) {
 #endif
 
 /// Bytes that a call fills, asked for their size first. Another process may let them grow between the two calls;
-/// the call then fails with ERANGE and is made again.
+/// the call then fails with ERANGE and is made again. None at the first call are none: asked to fill no room, the
+/// call would give the size instead.
 struct Read {
     std::string bytes;
     std::error_code error;
@@ -80,6 +93,7 @@ Read readGrowing(const Call& call) {
     for (int attempt = 0; attempt < kTries; ++attempt) {
         const ssize_t size = call(nullptr, 0);
         if (size < 0) return {.bytes = {}, .error = lastError()};
+        if (size == 0) return {};
         std::string bytes(static_cast<std::size_t>(size), '\0');
         const ssize_t filled = call(bytes.data(), bytes.size());
         if (filled >= 0) {
@@ -113,11 +127,12 @@ Read valueOf(const Side& side, const std::string& name) {
 }
 
 #ifdef __APPLE__
-/// macOS keeps a file's ACL apart from its listed attributes.
-std::error_code copyAccessList(const std::string& original, int copy) {
-    acl_t list = acl_get_link_np(original.c_str(), ACL_TYPE_EXTENDED);
-    if (list == nullptr && errno != ENOENT) return keepsNone(errno) ? std::error_code{} : lastError();
-    if (list == nullptr) list = acl_init(0);  // none: the copy must have none either
+/// macOS keeps a file's ACL apart from its listed attributes. Read through the descriptor, a file without one says
+/// ENOENT, and the copy must then have none either.
+std::error_code copyAccessList(int original, int copy) {
+    acl_t list = acl_get_fd_np(original, ACL_TYPE_EXTENDED);
+    if (list == nullptr && errno == ENOENT) list = acl_init(0);
+    if (list == nullptr) return keepsNone(errno) ? std::error_code{} : lastError();
     const bool given = acl_set_fd_np(copy, list, ACL_TYPE_EXTENDED) == 0;
     const std::error_code error = given || keepsNone(errno) ? std::error_code{} : lastError();
     acl_free(list);
@@ -129,10 +144,10 @@ std::error_code copyAccessList(const std::string& original, int copy) {
 
 }  // namespace
 
-std::error_code copyExtendedAttributes(const std::string& original, int copy) {
+std::error_code copyExtendedAttributes(int original, int copy) {
 #if defined(__linux__) || defined(__APPLE__)
-    const Side from{.path = original.c_str(), .descriptor = -1};
-    const Side to{.path = nullptr, .descriptor = copy};
+    const Side from = heldSide(original);
+    const Side to{.path = {}, .descriptor = copy};
     const Names wanted = namesOf(from);
     if (wanted.error) return wanted.error;
     const Names present = namesOf(to);
@@ -145,7 +160,8 @@ std::error_code copyExtendedAttributes(const std::string& original, int copy) {
     for (const std::string& name : wanted.list) {
         const Read value = valueOf(from, name);
         if (value.error) return value.error;
-        // One that the system gave the copy already, a security label above all, is left as it is.
+        // One that the copy has already with the same value, as a security label that the system gave it, is not
+        // given again, which could take a privilege.
         const Read given = valueOf(to, name);
         if (!given.error && given.bytes == value.bytes) continue;
         if (writeValue(copy, name.c_str(), value.bytes) != 0) return lastError();

@@ -74,17 +74,21 @@ constexpr mode_t kNewFileMode = 0666;
 /// Readable and writable by its owner alone: the mode of a file that replaces another until its bytes are all there.
 constexpr mode_t kPrivateMode = 0600;
 
-/// Whether the file open as `opened` is the one that was checked, so that a link or a file laid under the name since
-/// is not written. A name where nothing was has just been made by the open itself.
-bool isTheChecked(const struct stat& opened, const WriteTarget& target) {
-    if (!target.found) return true;
-    return opened.st_dev == target.found->st_dev && opened.st_ino == target.found->st_ino;
+/// Whether the file open as `opened` is the one to write: the one that was looked at, which the held descriptor keeps
+/// from giving its number to a file laid under the name since. A name where nothing was has just been made by the open
+/// itself. So has one that was freed since the look, where the open finds there a regular file of the process's user,
+/// empty and of that one name, as `cat > file` makes one: no other user but the superuser can lay such a file.
+bool isTheOneToWrite(const struct stat& opened, const WriteTarget& target) {
+    if (!target.found || isSameFile(opened, *target.found)) return true;
+    const bool madeByTheOpen =
+        S_ISREG(opened.st_mode) && opened.st_uid == geteuid() && opened.st_size == 0 && opened.st_nlink == 1;
+    return madeByTheOpen && !target.othersDescriptor;
 }
 
-/// How a checked target is opened in place. A file is opened with O_CREAT, as `cat > file` opens it, so that the
+/// How a target that was looked at is opened in place. A file is opened with O_CREAT, as `cat > file` opens it, so that the
 /// kernel's guards for files in shared folders apply as they would to that; without following a last link, unless
 /// the link is another process's descriptor or one of a loop; and without waiting for a reader where a regular file
-/// was checked, since a FIFO laid under its name would hold the open until one came. A name where nothing was is
+/// was looked at, since a FIFO laid under its name would hold the open until one came. A name where nothing was is
 /// made anew or not at all.
 int inPlaceFlags(const WriteTarget& target) {
     const bool wasALink = target.found && S_ISLNK(target.found->st_mode);
@@ -96,23 +100,24 @@ int inPlaceFlags(const WriteTarget& target) {
     return flags;
 }
 
-/// Writes the bytes into the file open as `descriptor` once it is seen to be the checked one, a regular file cut first.
+/// Writes the bytes into the file open as `descriptor` once it is seen to be the one to write, a regular file cut
+/// first. Another is neither cut nor written, nor waited for.
 std::error_code writeOpened(int descriptor, const WriteTarget& target, std::span<const std::byte> bytes) {
     struct stat opened {};
     if (fstat(descriptor, &opened) != 0) return lastError();
-    if (!isTheChecked(opened, target)) return refused();
+    if (!isTheOneToWrite(opened, target)) return refused();
     if (const int flags = fcntl(descriptor, F_GETFL); flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return lastError();
     if (S_ISREG(opened.st_mode) && ftruncate(descriptor, 0) != 0) return lastError();
     return writeAll(descriptor, bytes);
 }
 
-/// Opens the checked file as it is, cuts a regular one and writes the bytes.
+/// Opens the file that was looked at as it is, cuts a regular one and writes the bytes.
 std::error_code writeInPlace(const WriteTarget& target, std::span<const std::byte> bytes) {
     const int flags = inPlaceFlags(target);
     const int descriptor = open(target.path.c_str(), flags, kNewFileMode);
     if (descriptor < 0) {
-        // A link, or a FIFO without a reader, where a file was checked.
+        // A link, or a FIFO without a reader, where a file was looked at.
         const bool laidSince =
             (errno == ELOOP && (flags & O_NOFOLLOW) != 0) || (errno == ENXIO && (flags & O_NONBLOCK) != 0);
         return laidSince ? refused() : lastError();
@@ -135,7 +140,7 @@ Failure replace(const WriteTarget& target, std::span<const std::byte> bytes) {
     if (const std::error_code error = replacement.creationError()) return {.stage = Stage::make, .error = error};
     if (const std::error_code error = replacement.fill(bytes)) return {.stage = Stage::fill, .error = error};
     if (target.found) {
-        if (const std::error_code error = replacement.dress(target.path, *target.found))
+        if (const std::error_code error = replacement.dress(target.held.get()))
             return {.stage = Stage::dress, .error = error};
     }
     if (const std::error_code error = replacement.sync()) return {.stage = Stage::fill, .error = error};

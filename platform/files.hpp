@@ -24,23 +24,26 @@ std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path);
 ///   that belongs neither to the process's user nor to the folder's owner is refused with EACCES, whatever the
 ///   kernel's own guard says. A file that may not be written is refused too.
 /// - What is not a regular file (a device, a FIFO, another process's descriptor) and a file of another user's, unless
-///   the process is the superuser, are written in place: opened with O_CREAT as `cat > file` opens it, so that the
-///   kernel's guards for shared folders apply, without following a link or waiting for a FIFO's reader (another
-///   process's descriptor alone is opened through its link, without O_CREAT), checked to be the file that was looked
-///   at, cut and written. A failed write can cut such a file off.
+///   the process is the superuser, are written in place. The file that was looked at is held open, so that no other
+///   can be given its number meanwhile; the name is opened with O_CREAT as `cat > file` opens it, so that the kernel's
+///   guards for shared folders apply, without following a link and, where a regular file was looked at, without
+///   waiting for a FIFO's reader (another process's descriptor alone is opened through its link, without O_CREAT); it
+///   is written only where it is the held file, or a new file that the open made where the name was freed meanwhile. A
+///   failed write can cut such a file off.
 /// - Any other file is replaced: the bytes go to a new file beside it, `.<name>.<hex>` with the name cut to fit the
-///   folder, which takes the target's place once it holds every byte. One that replaces a file is readable by the
-///   process's user alone until its bytes are written; it then takes the old file's owner, group, extended attributes
-///   and access ACL, and its permission bits, and is flushed to the disk. A new file is made as an ordinary create
-///   makes it, with the umask and the folder's default ACL, and takes its name only while no other file bears it,
-///   where the file system can rename so. The file is written in place after all where the folder takes no new file
-///   (EACCES, EPERM, EROFS), where the new file cannot take all that the old one has, and where the old one cannot be
-///   renamed over because it is busy or on another device, as a file mounted on its own is.
+///   folder, which takes the target's name once it holds every byte. One that replaces a file is readable by the
+///   process's user alone until its bytes are written; it then takes the owner, group, extended attributes and access
+///   ACL, and the permission bits, of the file that was looked at, read through the descriptor that holds it, and is
+///   flushed to the disk. A new file is made as an ordinary create makes it, with the umask and the folder's default
+///   ACL, and takes its name only while no other file bears it, where the file system can rename so. The file is
+///   written in place after all where the folder takes no new file (EACCES, EPERM, EROFS), where the new file cannot
+///   take all that the old one has, and where the old one cannot be renamed over because it is busy or on another
+///   device, as a file mounted on its own is.
 ///
 /// When a replacement fails, an existing file is as it was and nothing is left behind; a signal that ends the process
-/// removes the new file first (see `endWritesCleanlyOnSignals`), so that only SIGKILL, or a crash, can leave it. The
-/// cost of a replacement: the new file needs room beside the old one, and a replaced file's other hard links keep the
-/// old bytes.
+/// removes the new file first (see `endWritesCleanlyOnSignals` for the few that cannot), and so does running out of
+/// memory. The cost of a replacement: the new file needs room beside the old one, and a replaced file's other hard
+/// links keep the old bytes.
 [[nodiscard]] std::error_code writeFile(const std::string& path, std::string_view text);
 [[nodiscard]] std::error_code writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 

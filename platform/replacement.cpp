@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>  // RENAME_NOREPLACE, RENAME_EXCL
 #include <random>
 #include <string_view>
 #include <utility>
@@ -85,13 +86,14 @@ Replacement::Replacement(const std::filesystem::path& target, mode_t mode) : tar
         name_ = fmt::format(".{}.{:08x}", stem, entropy());
         const SignalsHeldBack heldBack;  // no signal between the making and the arming
         descriptor_ = openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (descriptor_ >= 0) {
+        if (descriptor_ < 0) {
+            creationError_ = lastError();  // before the signals are let through again, which may change errno
+            if (creationError_ != std::errc::file_exists) break;
+        } else {
+            creationError_.clear();
             removal_.arm(folder_, name_);
-        } else if (errno != EEXIST) {
-            break;
         }
     }
-    if (descriptor_ < 0) creationError_ = lastError();
     holding_ = descriptor_ >= 0;
 }
 
@@ -105,9 +107,10 @@ Replacement::~Replacement() {
     if (folder_ >= 0) close(folder_);
 }
 
-std::error_code Replacement::dress(const std::string& original, const struct stat& found) const {
+std::error_code Replacement::dress(int original) const {
+    struct stat found {};
     struct stat made {};
-    if (fstat(descriptor_, &made) != 0) return lastError();
+    if (fstat(original, &found) != 0 || fstat(descriptor_, &made) != 0) return lastError();
     if ((made.st_uid != found.st_uid || made.st_gid != found.st_gid) &&
         fchown(descriptor_, found.st_uid, found.st_gid) != 0)
         return lastError();

@@ -31,10 +31,12 @@ public:
 
     std::error_code fill(std::span<const std::byte> bytes) const { return writeAll(descriptor_, bytes); }
 
-    /// Gives the filled file what the file at `original` has, as `found`: its owner and group, its attributes and
-    /// access ACL, then its permission bits. Only a superuser may give a file away, and a member of a group give it
-    /// to that group. A change of owner clears the set-ID bits, and so may a write, so the bits come last.
-    std::error_code dress(const std::string& original, const struct stat& found) const;
+    /// Gives the filled file what the file held as `original` has now: its owner and group, its attributes and access
+    /// ACL, then its permission bits, all read through that descriptor, so that a file laid under the target's name
+    /// meanwhile gives nothing. Only a superuser may give a file away, and a member of a group give it to that group. A
+    /// change of owner clears the set-ID bits, and so may a write, so the bits come last; the kernel still clears the
+    /// set-group-ID bit of a group that the process is not in, unless it is the superuser's.
+    std::error_code dress(int original) const;
 
     /// Flushes the file to the disk and closes it.
     std::error_code sync();

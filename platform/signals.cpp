@@ -14,8 +14,8 @@
 namespace rilvo::platform {
 namespace {
 
-/// The signals that end a process by default and that a person, a shell, a limit or another process sends to stop it.
-/// The signals of a crash are not among them: the process is in no state to clean up then.
+/// The signals that end a process by default and that a person, a shell, a limit or another process sends to stop it,
+/// the signals of a crash aside.
 std::vector<int> endingSignals() {
     std::vector<int> signals{SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGALRM,
                              SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
@@ -34,8 +34,12 @@ std::vector<int> endingSignals() {
     return signals;
 }
 
-/// `endingSignals` as a set, made once at the start.
-sigset_t endingSet;
+/// The signals of a crash. The kernel sends them on a fault, and the process sends SIGABRT to itself when it aborts.
+/// Another process may send any of them to end this one.
+constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+
+/// The signals that `endWritesCleanlyOnSignals` handles, made once at the start: those that a write holds back.
+sigset_t handledSet;
 
 /// The file that a signal removes, written by one write at a time and read by the handler, which may run on any
 /// thread and, being a handler, may only read memory and make calls that are safe at any moment.
@@ -53,10 +57,41 @@ std::atomic<bool> endingUnderWay{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only use an atomic that takes no lock");
 std::mutex armedFileTurn;
 
-void removeArmedFileAndEnd(int signal) {
-    removeArmedFile();
+/// Ends the process by `signal` with its default action, once the handler that calls this returns.
+void endBy(int signal) {
     std::signal(signal, SIG_DFL);
-    std::raise(signal);  // delivered with its default action once the handler returns
+    std::raise(signal);
+}
+
+void removeArmedFileAndEnd(int signal) {
+    removeArmedFileAsTheProcessEnds();
+    endBy(signal);
+}
+
+/// Whether a signal came from another process, by `kill`, `sigqueue` or `tgkill`, rather than from a fault or from
+/// this process itself.
+bool sentByAnother(const siginfo_t& info) {
+    bool sent = info.si_code == SI_USER || info.si_code == SI_QUEUE;
+#ifdef SI_TKILL
+    sent = sent || info.si_code == SI_TKILL;
+#endif
+    return sent && info.si_pid != getpid();
+}
+
+void endAfterCrashSignal(int signal, siginfo_t* info, void* /*context*/) {
+    if (sentByAnother(*info)) removeArmedFileAsTheProcessEnds();
+    endBy(signal);
+}
+
+/// What a signal did when the process started.
+enum class AtStart { byDefault, ignored, handled };
+
+AtStart actionAtStart(int signal) {
+    struct sigaction atStart {};
+    if (sigaction(signal, nullptr, &atStart) != 0) return AtStart::handled;  // no signal that may be caught
+    if ((atStart.sa_flags & SA_SIGINFO) != 0) return AtStart::handled;
+    if (atStart.sa_handler == SIG_IGN) return AtStart::ignored;
+    return atStart.sa_handler == SIG_DFL ? AtStart::byDefault : AtStart::handled;
 }
 
 /// Waits for the end that another thread has begun: a signal's handler, or the end when memory runs out.
@@ -66,29 +101,39 @@ void removeArmedFileAndEnd(int signal) {
 
 }  // namespace
 
-void removeArmedFile() {
+void removeArmedFileAsTheProcessEnds() {
     endingUnderWay.store(true);
     if (armed.load()) unlinkat(armedFile.folder, armedFile.name.data(), 0);
 }
 
 void endWritesCleanlyOnSignals() {
     std::signal(SIGXFSZ, SIG_IGN);
-    const std::vector<int> signals = endingSignals();
-    sigemptyset(&endingSet);
-    for (const int signal : signals) sigaddset(&endingSet, signal);
-    struct sigaction handling {};
-    handling.sa_handler = removeArmedFileAndEnd;
-    handling.sa_mask = endingSet;  // one handler at a time on a thread
-    for (const int signal : signals) {
-        struct sigaction atStart {};
-        if (sigaction(signal, nullptr, &atStart) == 0 && atStart.sa_handler != SIG_IGN) {
-            sigaction(signal, &handling, nullptr);
-        }
+    std::vector<int> ending;
+    for (const int signal : endingSignals()) {
+        if (actionAtStart(signal) != AtStart::ignored) ending.push_back(signal);
     }
+    // Held back, a fault would meet the kernel's default action, not the handler that a sanitizer laid.
+    std::vector<int> crash;
+    for (const int signal : kCrashSignals) {
+        if (actionAtStart(signal) == AtStart::byDefault) crash.push_back(signal);
+    }
+    sigemptyset(&handledSet);
+    for (const int signal : ending) sigaddset(&handledSet, signal);
+    for (const int signal : crash) sigaddset(&handledSet, signal);
+    // Each handler holds back the others while it runs, so that one runs at a time on a thread.
+    struct sigaction onEnding {};
+    onEnding.sa_handler = removeArmedFileAndEnd;
+    onEnding.sa_mask = handledSet;
+    for (const int signal : ending) sigaction(signal, &onEnding, nullptr);
+    struct sigaction onCrash {};
+    onCrash.sa_sigaction = endAfterCrashSignal;
+    onCrash.sa_flags = SA_SIGINFO;
+    onCrash.sa_mask = handledSet;
+    for (const int signal : crash) sigaction(signal, &onCrash, nullptr);
 }
 
 SignalsHeldBack::SignalsHeldBack() {
-    pthread_sigmask(SIG_BLOCK, &endingSet, &before_);
+    pthread_sigmask(SIG_BLOCK, &handledSet, &before_);
 }
 
 SignalsHeldBack::~SignalsHeldBack() {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -73,47 +74,98 @@ bool isPlanted(const std::filesystem::path& link, const struct stat& linkStatus)
            linkStatus.st_uid != folder.st_uid;
 }
 
+/// How the last component of a name is taken where it is a link.
+enum class LastLink { notFollowed, followed };
+
+/// What lies at a name, held open where it can be.
+struct Look {
+    int error = 0;  ///< Why nothing could be seen there.
+    struct stat status {};
+    Descriptor held;
+};
+
+/// Looks at what lies at `name`. Linux holds any file open for neither reading nor writing (O_PATH), which makes a FIFO
+/// wait for no one and opens no device. Elsewhere a regular file alone is held, open for reading, which does nothing
+/// to it; other files are only looked at.
+Look lookAt(const std::filesystem::path& name, LastLink lastLink) {
+    const int noFollowing = lastLink == LastLink::followed ? 0 : O_NOFOLLOW;
+    Look look;
+#if defined(O_PATH)
+    look.held = Descriptor(open(name.c_str(), O_PATH | noFollowing | O_CLOEXEC));
+    if (!look.held || fstat(look.held.get(), &look.status) != 0) look.error = errno;
+#else
+    const int looked =
+        lastLink == LastLink::followed ? stat(name.c_str(), &look.status) : lstat(name.c_str(), &look.status);
+    if (looked != 0) {
+        look.error = errno;
+        return look;
+    }
+    if (S_ISREG(look.status.st_mode)) {
+        Descriptor held(open(name.c_str(), O_RDONLY | O_NONBLOCK | noFollowing | O_CLOEXEC));
+        struct stat opened {};
+        if (held && fstat(held.get(), &opened) == 0 && isSameFile(opened, look.status)) look.held = std::move(held);
+    }
+#endif
+    return look;
+}
+
 /// What a link to a descriptor leads to: one of this process's own, or what another process has open, which is
 /// looked at, and opened, through the link.
 WriteTarget descriptorTarget(const std::filesystem::path& link, const DescriptorLink& descriptor) {
     if (descriptor.own) return {.ownDescriptor = descriptor.own};
     WriteTarget other{.path = link, .othersDescriptor = true};
-    struct stat found {};
-    if (stat(link.c_str(), &found) == 0) other.found = found;
+    Look look = lookAt(link, LastLink::followed);
+    if (look.error == 0) {
+        other.found = look.status;
+        other.held = std::move(look.held);
+    }
     return other;
+}
+
+/// Why the process may not write the file found at `name`, as an open for writing would judge: asked of the held file
+/// where the system can, else of the name.
+std::error_code whyNotWritable(const std::filesystem::path& name, const Look& look) {
+#if defined(AT_EMPTY_PATH)
+    if (look.held) {
+        if (faccessat(look.held.get(), "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0) return {};
+        if (errno != EINVAL && errno != ENOSYS) return lastError();  // else a kernel that cannot ask a descriptor
+    }
+#endif
+    return faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0 ? std::error_code{} : lastError();
+}
+
+/// The target where something was found at `name`, the end of the links.
+WriteTarget seen(const std::filesystem::path& name, Look look) {
+    WriteTarget target{.path = name, .found = look.status};
+    // A file that may not be written is not replaced either, although its folder would allow that.
+    if (S_ISREG(look.status.st_mode)) target.refusal = whyNotWritable(name, look);
+    target.held = std::move(look.held);
+    return target;
 }
 
 }  // namespace
 
+bool isSameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino &&
+           (one.st_mode & S_IFMT) == (other.st_mode & S_IFMT);
+}
+
 WriteTarget examineTarget(const std::string& path) {
     constexpr int kMostLinks = 40;  ///< The links that Linux follows in one path.
     std::filesystem::path leadsTo = path;
-    struct stat found {};
-    int lookError = 0;
-    for (int step = 0; step <= kMostLinks; ++step) {
+    for (int step = 0;; ++step) {
         if (const std::optional<int> descriptor = descriptorSpelled(leadsTo)) return {.ownDescriptor = descriptor};
-        if (lstat(leadsTo.c_str(), &found) != 0) {
-            lookError = errno;
-            break;
-        }
-        if (!S_ISLNK(found.st_mode) || step == kMostLinks) break;
-        if (isPlanted(leadsTo, found)) return {.path = leadsTo, .refusal = refused()};
+        Look look = lookAt(leadsTo, LastLink::notFollowed);
+        if (look.error != 0) return {.path = leadsTo, .absent = look.error == ENOENT && leadsTo.has_filename()};
+        if (!S_ISLNK(look.status.st_mode) || step == kMostLinks) return seen(leadsTo, std::move(look));
+        if (isPlanted(leadsTo, look.status)) return {.path = leadsTo, .refusal = refused()};
         if (const DescriptorLink descriptor = descriptorLinked(leadsTo); descriptor.isOne)
             return descriptorTarget(leadsTo, descriptor);
         std::error_code error;
         const std::filesystem::path link = std::filesystem::read_symlink(leadsTo, error);
-        if (error) break;
+        if (error) return seen(leadsTo, std::move(look));
         leadsTo = link.is_absolute() ? link : leadsTo.parent_path() / link;
     }
-    WriteTarget target{.path = leadsTo};
-    if (lookError == 0) {
-        target.found = found;
-        // A file that may not be written is not replaced either, although its folder would allow that.
-        if (S_ISREG(found.st_mode) && faccessat(AT_FDCWD, leadsTo.c_str(), W_OK, AT_EACCESS) != 0)
-            target.refusal = lastError();
-    }
-    target.absent = lookError == ENOENT && leadsTo.has_filename();
-    return target;
 }
 
 }  // namespace rilvo::platform

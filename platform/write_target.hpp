@@ -8,22 +8,33 @@
 
 #include <sys/stat.h>
 
+#include "platform/descriptor.hpp"
+
 namespace rilvo::platform {
 
 /// What a path leads to once the links of its last component are followed, and what was found there: what the write
 /// is checked against.
 struct WriteTarget {
-    std::string path;                  ///< The file that the bytes are for, its links followed.
+    /// Where the bytes go: the name that the links lead to, or the link itself where it is refused as planted or
+    /// names another process's descriptor.
+    std::string path;
     std::optional<int> ownDescriptor;  ///< The descriptor of this process that the path names, as /dev/stdout does.
     bool othersDescriptor = false;     ///< Whether the path names another process's descriptor, a link to follow.
     std::error_code refusal;           ///< Why it may not be written: a planted link, a file that may not be written.
-    std::optional<struct stat> found;  ///< What was there at the check; nothing where there was nothing to see.
-    bool absent = false;               ///< Whether there was no file of that name.
+    std::optional<struct stat> found;  ///< What was there at the look; nothing where there was nothing to see.
+    /// The very file that was looked at, held open without reading or writing it where the system allows that (on
+    /// Linux), else a regular file held open for reading: while it is held, no other file can take its number, so
+    /// that a file laid under the name since is told from it, and a replacement takes the rights of this one.
+    Descriptor held;
+    bool absent = false;  ///< Whether there was no file of that name.
 };
 
 /// Follows the links of the last component of `path` as the kernel would, refusing a planted one, and looks at what
 /// they lead to. A loop of links stops after as many steps as a system follows; the write then tells the error.
 WriteTarget examineTarget(const std::string& path);
+
+/// Whether the two are the same file, as it was when each was looked at: the same device, number and type.
+bool isSameFile(const struct stat& one, const struct stat& other);
 
 /// The folder that a path lies in, "." for a bare name.
 std::filesystem::path folderOf(const std::filesystem::path& path);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -41,14 +43,28 @@ struct stat statusOf(const std::string& path) {
     return found;
 }
 
-/// Lets anyone pass through the sandbox and read its in.json, and makes its folder "shared" one such as /tmp: anyone
-/// may add a file there, but only its owner may remove or replace it.
-void makeSharedFolder(const test::Sandbox& sandbox) {
+/// Lets anyone pass through the sandbox, run the tool copied into it and read its in.json, and makes its folder
+/// "shared" one such as /tmp: anyone may add a file there, but only its owner may remove or replace it.
+test::ToolForOthers makeSharedFolder(const test::Sandbox& sandbox) {
     using std::filesystem::perms;
+    test::ToolForOthers tool = test::copyToolForOthers(sandbox);
     sandbox.write("in.json", R"({"cases": []})");
-    std::filesystem::permissions(sandbox.path(""), perms::owner_all | perms::group_exec | perms::others_exec);
+    std::filesystem::permissions(sandbox.path("in.json"), perms::owner_read | perms::group_read | perms::others_read);
     std::filesystem::create_directories(sandbox.path("shared"));
     std::filesystem::permissions(sandbox.path("shared"), perms::all | perms::sticky_bit);
+    return tool;
+}
+
+/// How many names a folder holds, which are not opened: one may be a FIFO.
+std::ptrdiff_t namesIn(const std::string& folder) {
+    return std::distance(std::filesystem::directory_iterator(folder), {});
+}
+
+/// Makes the sandbox's folder "team", the superuser's, which the team may use as `mode` says.
+void makeTeamFolder(const test::Sandbox& sandbox, mode_t mode) {
+    std::filesystem::create_directories(sandbox.path("team"));
+    if (chown(sandbox.path("team").c_str(), 0, kTeam) != 0 || chmod(sandbox.path("team").c_str(), mode) != 0)
+        ADD_FAILURE() << "cannot give the folder team to the team";
 }
 
 /// private.json, a file of nobody's, who runs the tool, and nobody else's to read: another user would have the tool
@@ -83,10 +99,8 @@ struct TeamFile {
 TEST(FileRights, ATeammatesFileKeepsItsOwnerAndGroupAndGainsNoSetIdBits) {
     const test::Sandbox sandbox;
     if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
-    makeSharedFolder(sandbox);
-    std::filesystem::create_directories(sandbox.path("team"));
-    ASSERT_EQ(chown(sandbox.path("team").c_str(), 0, kTeam), 0);
-    ASSERT_EQ(chmod(sandbox.path("team").c_str(), 0775), 0);
+    const test::ToolForOthers copied = makeSharedFolder(sandbox);
+    makeTeamFolder(sandbox, 0775);
     for (const TeamFile& file : {TeamFile{"notes.json", 0664, 0664}, {"program.json", 06775, 0775}}) {
         SCOPED_TRACE(file.name);
         const std::string path = "team/" + file.name;
@@ -94,8 +108,8 @@ TEST(FileRights, ATeammatesFileKeepsItsOwnerAndGroupAndGainsNoSetIdBits) {
         ASSERT_EQ(chown(sandbox.path(path).c_str(), kAlice, kTeam), 0);
         ASSERT_EQ(chmod(sandbox.path(path).c_str(), file.mode), 0);  // after the owner, which clears the bits
 
-        const Finished run = sandbox.run(
-            test::asUser({.uid = kBob, .groups = {kTeam}}, {test::binaryPath(), "enginecalc", "in.json", path}));
+        const Finished run =
+            sandbox.run(test::asUser({.uid = kBob, .groups = {kTeam}}, {copied.binary, "enginecalc", "in.json", path}));
         EXPECT_EQ(run.status, 0) << run.output;
         const struct stat after = statusOf(sandbox.path(path));
         EXPECT_EQ(after.st_uid, kAlice);
@@ -109,7 +123,7 @@ TEST(FileRights, ATeammatesFileKeepsItsOwnerAndGroupAndGainsNoSetIdBits) {
 TEST(FileRights, AFileOfAGroupThatTheRunnerIsNotInIsWrittenInPlaceAndKeepsItsGroup) {
     const test::Sandbox sandbox;
     if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
-    makeSharedFolder(sandbox);
+    const test::ToolForOthers copied = makeSharedFolder(sandbox);
     std::filesystem::create_directories(sandbox.path("mine"));
     ASSERT_EQ(chown(sandbox.path("mine").c_str(), kNobody, kNobody), 0);
     // The runner's own file, given to the team by someone who may: a new file could not be given to it.
@@ -119,7 +133,7 @@ TEST(FileRights, AFileOfAGroupThatTheRunnerIsNotInIsWrittenInPlaceAndKeepsItsGro
     const ino_t before = statusOf(sandbox.path("mine/out.json")).st_ino;
 
     const Finished run = sandbox.run(
-        test::asUser({.uid = kNobody, .groups = {}}, {test::binaryPath(), "enginecalc", "in.json", "mine/out.json"}));
+        test::asUser({.uid = kNobody, .groups = {}}, {copied.binary, "enginecalc", "in.json", "mine/out.json"}));
     EXPECT_EQ(run.status, 0) << run.output;
     const struct stat after = statusOf(sandbox.path("mine/out.json"));
     EXPECT_EQ(after.st_ino, before);  // written in place, not replaced
@@ -132,13 +146,13 @@ TEST(FileRights, AFileOfAGroupThatTheRunnerIsNotInIsWrittenInPlaceAndKeepsItsGro
 TEST(FileRights, WritesAnotherUsersFileInPlaceAndLeavesItTheirs) {
     const test::Sandbox sandbox;
     if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
-    makeSharedFolder(sandbox);
+    const test::ToolForOthers copied = makeSharedFolder(sandbox);
     // Anyone may write the file, although only its owner may replace it.
     sandbox.write("shared/result.json", "an earlier result");
     ASSERT_EQ(chmod(sandbox.path("shared/result.json").c_str(), 0222), 0);
 
-    const Finished run = sandbox.run(test::asUser({.uid = kNobody, .groups = {}},
-                                                  {test::binaryPath(), "enginecalc", "in.json", "shared/result.json"}));
+    const Finished run = sandbox.run(
+        test::asUser({.uid = kNobody, .groups = {}}, {copied.binary, "enginecalc", "in.json", "shared/result.json"}));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(filesIn(sandbox.path("shared")), (std::map<std::string, std::string>{{"result.json", kResults}}));
     EXPECT_EQ(statusOf(sandbox.path("shared/result.json")).st_uid, 0U);
@@ -156,7 +170,7 @@ struct SharedLink {
 TEST(FileRights, FollowsALinkInASharedFolderOnlyWhereItsOwnerIsTheUserOrTheFolders) {
     const test::Sandbox sandbox;
     if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
-    makeSharedFolder(sandbox);
+    const test::ToolForOthers copied = makeSharedFolder(sandbox);
     sandbox.write("secret.json", "the superuser's alone");
     sandbox.write("mine.json", "an earlier result");
     sandbox.write("shared/theirs.json", "an earlier result");
@@ -173,7 +187,7 @@ TEST(FileRights, FollowsALinkInASharedFolderOnlyWhereItsOwnerIsTheUserOrTheFolde
         ASSERT_EQ(lchown(sandbox.path(path).c_str(), link.owner, link.owner), 0);
         const std::string leadsTo = std::filesystem::path(path).parent_path() / link.leadsTo;
         const std::string before = sandbox.read(leadsTo);
-        const std::vector<std::string> command{test::binaryPath(), "enginecalc", "in.json", path};
+        const std::vector<std::string> command{copied.binary, "enginecalc", "in.json", path};
         const Finished run =
             sandbox.run(link.runner == geteuid() ? command : test::asUser({.uid = link.runner, .groups = {}}, command));
         if (link.followed) {
@@ -186,7 +200,7 @@ TEST(FileRights, FollowsALinkInASharedFolderOnlyWhereItsOwnerIsTheUserOrTheFolde
         }
         EXPECT_TRUE(std::filesystem::is_symlink(sandbox.path(path)));
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.path("shared")), {}), 4);  // nothing else
+    EXPECT_EQ(namesIn(sandbox.path("shared")), 4);  // nothing else
 }
 
 /// What another user lays under the name of a new file while the tool writes it, in a folder open to them.
@@ -202,19 +216,17 @@ TEST(FileRights, ANameLaidWhileANewFileIsWrittenIsLeftAsItIs) {
 #else
     const test::Sandbox sandbox;
     if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
-    makeSharedFolder(sandbox);
+    const test::ToolForOthers copied = makeSharedFolder(sandbox);
     writeRunnersPrivateFile(sandbox);
     // A team's folder, which its members may write: no sticky bit keeps one from another's names.
-    std::filesystem::create_directories(sandbox.path("team"));
-    ASSERT_EQ(chown(sandbox.path("team").c_str(), 0, kTeam), 0);
-    ASSERT_EQ(chmod(sandbox.path("team").c_str(), 0775), 0);
+    makeTeamFolder(sandbox, 0775);
     for (const LaidName& laid :
          {LaidName{"shared", true, "File exists"}, {"team", true, "File exists"}, {"team", false, "File exists"}}) {
         SCOPED_TRACE(laid.folder + (laid.link ? ", a link" : ", a file"));
         const std::string path = laid.folder + "/out.json";
         test::FolderWatch watch(sandbox.path(laid.folder));
         test::Started tool = sandbox.start(
-            test::asUser({.uid = kNobody, .groups = {kTeam}}, {test::binaryPath(), "enginecalc", "in.json", path}));
+            test::asUser({.uid = kNobody, .groups = {kTeam}}, {copied.binary, "enginecalc", "in.json", path}));
         ASSERT_TRUE(watch.stopAtTemporary(tool, sandbox.path(laid.folder))) << "no temporary file was caught";
         if (laid.link) {
             std::filesystem::create_symlink("../private.json", sandbox.path(path));
@@ -238,17 +250,50 @@ TEST(FileRights, ANameLaidWhileANewFileIsWrittenIsLeftAsItIs) {
 #endif
 }
 
-/// What another user lays under the name of their file while the tool is about to write it in place.
-enum class Swap { linkToTheRunnersFile, anotherFile, fifo };
+/// What another user does under the name of their file while the tool is about to write it in place.
+enum class Swap {
+    linkToTheRunnersFile,  ///< Renamed over it.
+    anotherFile,           ///< Renamed over it.
+    fifo,                  ///< Renamed over it; no one reads it, and an open that waited for a reader would hang.
+    /// Made where the file was, at once: where nothing held the file, ext4 would give the FIFO the file's number.
+    removedThenAFifoWithAReader,
+    removed,  ///< And nothing laid: the open makes a new file, as `cat > file` would.
+};
+
+/// Lays what `swap` says under `theirs`, as alice would; returns a descriptor that reads the FIFO laid, or -1.
+int layUnder(const std::string& theirs, Swap swap, const test::Sandbox& sandbox) {
+    const std::string laid = sandbox.path("shared/laid");
+    const auto giveToAlice = [](const std::string& path) {
+        EXPECT_EQ(lchown(path.c_str(), kAlice, kAlice), 0);
+        if (!std::filesystem::is_symlink(path)) {
+            EXPECT_EQ(chmod(path.c_str(), 0666), 0);  // past the umask
+        }
+    };
+    switch (swap) {
+        case Swap::linkToTheRunnersFile: std::filesystem::create_symlink("../private.json", laid); break;
+        case Swap::anotherFile: sandbox.write("shared/laid", "alice's other file"); break;
+        case Swap::fifo: EXPECT_EQ(mkfifo(laid.c_str(), 0666), 0); break;
+        case Swap::removedThenAFifoWithAReader:
+            std::filesystem::remove(theirs);
+            EXPECT_EQ(mkfifo(theirs.c_str(), 0666), 0);
+            giveToAlice(theirs);
+            return open(theirs.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        case Swap::removed: std::filesystem::remove(theirs); return -1;
+    }
+    giveToAlice(laid);
+    std::filesystem::rename(laid, theirs);
+    return -1;
+}
 
 TEST(FileRights, AFileWrittenInPlaceIsTheOneThatWasLookedAt) {
-    if (ZOREZ_CREATION_WATCH[0] == '\0')
+    if (test::creationWatchPath().empty())
         GTEST_SKIP() << "the tool is stopped at its open by a library preloaded on Linux";
     const test::Sandbox sandbox;
     if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
-    makeSharedFolder(sandbox);
+    const test::ToolForOthers copied = makeSharedFolder(sandbox);
     writeRunnersPrivateFile(sandbox);
-    for (const Swap swap : {Swap::linkToTheRunnersFile, Swap::anotherFile, Swap::fifo}) {
+    for (const Swap swap : {Swap::linkToTheRunnersFile, Swap::anotherFile, Swap::fifo,
+                            Swap::removedThenAFifoWithAReader, Swap::removed}) {
         SCOPED_TRACE(static_cast<int>(swap));
         // Alice's file, which anyone may write but only she may replace: the runner writes it in place.
         const std::string theirs = sandbox.path("shared/theirs.json");
@@ -257,33 +302,31 @@ TEST(FileRights, AFileWrittenInPlaceIsTheOneThatWasLookedAt) {
         ASSERT_EQ(chmod(theirs.c_str(), 0666), 0);
         test::Started tool =
             sandbox.start(test::asUser({.uid = kNobody, .groups = {}},
-                                       {test::binaryPath(), "enginecalc", "in.json", "shared/theirs.json"}),
-                          {{"LD_PRELOAD", ZOREZ_CREATION_WATCH}, {"ZOREZ_STOP_AT_OPEN", "theirs.json"}});
+                                       {copied.binary, "enginecalc", "in.json", "shared/theirs.json"}),
+                          {{"LD_PRELOAD", copied.creationWatch}, {"ZOREZ_STOP_AT_OPEN", "theirs.json"}});
         ASSERT_TRUE(tool.awaitStop()) << "the tool did not come to its open";
-        // Laid beside it, then renamed over it, as its owner may.
-        const std::string laid = sandbox.path("shared/laid");
-        if (swap == Swap::linkToTheRunnersFile) {
-            std::filesystem::create_symlink("../private.json", laid);
-            ASSERT_EQ(lchown(laid.c_str(), kAlice, kAlice), 0);
-        } else if (swap == Swap::fifo) {  // which no one reads: an open that waited for a reader would hang the tool
-            ASSERT_EQ(mkfifo(laid.c_str(), 0666), 0);
-            ASSERT_EQ(chown(laid.c_str(), kAlice, kAlice), 0);
-            ASSERT_EQ(chmod(laid.c_str(), 0666), 0);  // past the umask
-        } else {
-            sandbox.write("shared/laid", "alice's other file");
-            ASSERT_EQ(chown(laid.c_str(), kAlice, kAlice), 0);
-            ASSERT_EQ(chmod(laid.c_str(), 0666), 0);
-        }
-        std::filesystem::rename(laid, theirs);
+        const int reader = layUnder(theirs, swap, sandbox);
         tool.resume();
         const Finished run = tool.wait(std::chrono::seconds(60));
 
-        EXPECT_EQ(run.output, "enginecalc: cannot write shared/theirs.json: Permission denied\n");
-        EXPECT_EQ(run.status, 1);
         EXPECT_EQ(sandbox.read("private.json"), "the runner's alone");
+        if (swap == Swap::removed) {
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(sandbox.read("shared/theirs.json"), kResults);
+            EXPECT_EQ(statusOf(theirs).st_uid, kNobody);
+        } else {
+            EXPECT_EQ(run.output, "enginecalc: cannot write shared/theirs.json: Permission denied\n");
+            EXPECT_EQ(run.status, 1);
+        }
         if (swap == Swap::anotherFile) {
             EXPECT_EQ(sandbox.read("shared/theirs.json"), "alice's other file");
         }
+        if (reader >= 0) {
+            std::array<char, 64> received{};
+            EXPECT_EQ(read(reader, received.data(), received.size()), 0) << "the FIFO was written";
+            close(reader);
+        }
+        EXPECT_EQ(namesIn(sandbox.path("shared")), 1);  // nothing of the tool's besides
         std::filesystem::remove(theirs);
     }
 }
@@ -297,7 +340,7 @@ struct ExportFolder {
 TEST(FileRights, AnExportFollowsAFolderLinkInASharedFolderOnlyWhereItIsTheUsersOwn) {
     const test::Sandbox sandbox;
     if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
-    makeSharedFolder(sandbox);
+    const test::ToolForOthers copied = makeSharedFolder(sandbox);
     std::filesystem::create_directories(sandbox.path("runners"));
     ASSERT_EQ(chown(sandbox.path("runners").c_str(), kNobody, kNobody), 0);
     std::filesystem::create_symlink("../runners", sandbox.path("shared/out"));
@@ -305,7 +348,7 @@ TEST(FileRights, AnExportFollowsAFolderLinkInASharedFolderOnlyWhereItIsTheUsersO
     for (const ExportFolder& export_ : {ExportFolder{{"goldenexport", "shared/out", "--bench", "none"}, 6},
                                         {{"veltest", "export", "shared/out/."}, 12}}) {
         SCOPED_TRACE(testing::PrintToString(export_.words));
-        std::vector<std::string> command{test::binaryPath()};
+        std::vector<std::string> command{copied.binary};
         command.insert(command.end(), export_.words.begin(), export_.words.end());
         // Laid by another user: every file is refused.
         ASSERT_EQ(lchown(sandbox.path("shared/out").c_str(), kAlice, kAlice), 0);
@@ -432,6 +475,202 @@ TEST(FileRights, ANewFileGetsTheModeAndAccessListOfAnOrdinaryCreate) {
               statusOf(sandbox.path("team/ordinary.json")).st_mode & 07777);
 #endif
 }
+
+#ifdef __linux__
+/// A file capability as the kernel keeps it in security.capability, version 2: the effective flag, then the permitted
+/// and inheritable sets of the low and the high 32 capabilities. This one permits raw sockets, CAP_NET_RAW.
+std::string rawSocketCapability() {
+    constexpr std::uint32_t kRevisionTwoEffective = 0x02000001;
+    constexpr std::uint32_t kNetRaw = 1U << 13;
+    std::string bytes;
+    for (const std::uint32_t word : {kRevisionTwoEffective, kNetRaw, 0U, 0U, 0U}) {
+        for (int byte = 0; byte < 4; ++byte) bytes += static_cast<char>((word >> (8 * byte)) & 0xFF);
+    }
+    return bytes;
+}
+
+/// What someone renames over the name of a file while the tool fills the file that is to replace it.
+enum class LaidOver {
+    anotherFile,                        ///< Bob's, of the same team, with an ACL and an attribute of its own.
+    link,                               ///< To bob's notes.
+    hardLinkToAProgramWithACapability,  ///< With the superuser running the tool, who could give the capability.
+};
+
+TEST(FileRights, AReplacementTakesTheRightsOfTheFileThatWasLookedAt) {
+    if (test::creationWatchPath().empty())
+        GTEST_SKIP() << "the tool is stopped at its temporary file by a library preloaded on Linux";
+    const test::Sandbox sandbox;
+    if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    const test::ToolForOthers copied = makeSharedFolder(sandbox);
+    // A team's folder whose new files take its group, as `chmod g+s` makes it.
+    makeTeamFolder(sandbox, 02775);
+    const std::string out = sandbox.path("team/out.json");
+    const std::string laid = sandbox.path("team/laid");
+    // Alice's results, which the team may not read and carol may write.
+    const std::string carolMayWrite = ownerAndCarolMayWrite(0);
+    for (const LaidOver laidOver :
+         {LaidOver::anotherFile, LaidOver::link, LaidOver::hardLinkToAProgramWithACapability}) {
+        SCOPED_TRACE(static_cast<int>(laidOver));
+        sandbox.write("team/out.json", "alice's earlier result");
+        ASSERT_EQ(chown(out.c_str(), kAlice, kTeam), 0);
+        if (!setAttribute(out, "system.posix_acl_access", carolMayWrite) || !setAttribute(out, "user.origin", "take 7"))
+            GTEST_SKIP() << "the file system of " << sandbox.path("") << " keeps no ACL or attributes";
+        const mode_t mode = statusOf(out).st_mode & 07777;
+        const bool asRoot = laidOver == LaidOver::hardLinkToAProgramWithACapability;
+        const std::vector<std::string> command{copied.binary, "enginecalc", "in.json", "team/out.json"};
+        test::Started tool = sandbox.start(asRoot ? command : test::asUser({.uid = kAlice, .groups = {kTeam}}, command),
+                                           {{"LD_PRELOAD", copied.creationWatch}, {"ZOREZ_STOP_AT_TEMPORARY", "1"}});
+        ASSERT_TRUE(tool.awaitStop()) << "the tool made no temporary file";
+        if (laidOver == LaidOver::anotherFile) {
+            sandbox.write("team/laid", "bob's");
+            ASSERT_EQ(chown(laid.c_str(), kBob, kTeam), 0);
+            ASSERT_TRUE(setAttribute(laid, "system.posix_acl_access", ownerAndCarolMayWrite(AccessList::kRead)));
+            ASSERT_TRUE(setAttribute(laid, "user.planted", "bob's"));
+        } else if (laidOver == LaidOver::link) {
+            sandbox.write("team/notes.json", "bob's notes");
+            std::filesystem::create_symlink("notes.json", laid);
+            ASSERT_EQ(lchown(laid.c_str(), kBob, kTeam), 0);
+        } else {
+            sandbox.write("team/program", "a program");
+            ASSERT_TRUE(setAttribute(sandbox.path("team/program"), "security.capability", rawSocketCapability()));
+            std::filesystem::create_hard_link(sandbox.path("team/program"), laid);
+        }
+        std::filesystem::rename(laid, out);
+        tool.resume();
+        const Finished run = tool.wait();
+
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(sandbox.read("team/out.json"), kResults);
+        const struct stat after = statusOf(out);
+        EXPECT_EQ(after.st_uid, kAlice);
+        EXPECT_EQ(after.st_gid, kTeam);
+        EXPECT_EQ(after.st_mode & 07777, mode) << fmt::format("{:o}", after.st_mode & 07777);
+        EXPECT_EQ(attribute(out, "system.posix_acl_access"), carolMayWrite);
+        EXPECT_EQ(attribute(out, "user.origin"), "take 7");
+        EXPECT_EQ(attribute(out, "user.planted"), std::nullopt);
+        EXPECT_EQ(attribute(out, "security.capability"), std::nullopt);
+        if (laidOver == LaidOver::link) {
+            EXPECT_EQ(sandbox.read("team/notes.json"), "bob's notes");
+        }
+        if (laidOver == LaidOver::hardLinkToAProgramWithACapability) {
+            EXPECT_EQ(sandbox.read("team/program"), "a program");
+            EXPECT_EQ(attribute(sandbox.path("team/program"), "security.capability"), rawSocketCapability());
+        }
+        std::filesystem::remove_all(sandbox.path("team"));
+        makeTeamFolder(sandbox, 02775);
+    }
+}
+
+/// Who owns a file or a folder, and its mode.
+struct Owned {
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+};
+
+/// What a file has besides its owner and mode, and what its folder gives a new file.
+struct Given {
+    std::optional<std::string> accessList;      ///< The file's own.
+    std::optional<std::string> folderDefaults;  ///< The default ACL that the folder gives a new file.
+    std::optional<std::string> security;        ///< A value of security.zorez, which only the superuser may give.
+};
+
+/// A file that the tool replaces, the folder that it lies in and who runs the tool, without further groups; the mode
+/// that the file has afterwards, and whether it was written in place, as a new file could not be given all it has.
+struct KeptFile {
+    std::string name;
+    uid_t runner;
+    Owned folder;
+    Owned file;
+    Given given;
+    mode_t modeAfter;
+    bool inPlace;
+};
+
+TEST(FileRights, AReplacedFileKeepsWhatItHad) {
+    const test::Sandbox sandbox;
+    if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    const test::ToolForOthers copied = makeSharedFolder(sandbox);
+    constexpr std::uint16_t kReadWrite = AccessList::kRead | AccessList::kWrite;
+    const std::string carolMayRead = AccessList()
+                                         .add(AccessList::owner, kReadWrite)
+                                         .add(AccessList::user, AccessList::kRead, kCarol)
+                                         .add(AccessList::owningGroup, AccessList::kRead)
+                                         .add(AccessList::mask, AccessList::kRead)
+                                         .add(AccessList::others, AccessList::kRead)
+                                         .bytes();
+    const std::string carolMayWrite = ownerAndCarolMayWrite(AccessList::kRead);
+    const KeptFile kept[] = {
+        {.name = "another user's set-ID program, replaced by the superuser",
+         .runner = 0,
+         .folder = {0, 0, 0755},
+         .file = {kNobody, kNobody, 06755},
+         .given = {},
+         .modeAfter = 06755,
+         .inPlace = false},
+        {.name = "no ACL, in a folder whose new files are given one",
+         .runner = 0,
+         .folder = {0, 0, 0755},
+         .file = {0, 0, 0644},
+         .given = {.accessList = {}, .folderDefaults = carolMayWrite, .security = {}},
+         .modeAfter = 0644,
+         .inPlace = false},
+        {.name = "carol may only read, in a folder whose new files let her write",
+         .runner = 0,
+         .folder = {0, 0, 0755},
+         .file = {0, 0, 0644},
+         .given = {.accessList = carolMayRead, .folderDefaults = carolMayWrite, .security = {}},
+         .modeAfter = 0644,
+         .inPlace = false},
+        {.name = "a security attribute, which its owner may not give a new file",
+         .runner = kNobody,
+         .folder = {kNobody, kNobody, 0755},
+         .file = {kNobody, kNobody, 0644},
+         .given = {.accessList = {}, .folderDefaults = {}, .security = "label"},
+         .modeAfter = 0644,
+         .inPlace = true},
+        // The kernel takes the bit away from a file of a group that the one who sets it is not in.
+        {.name = "the set-group-ID bit of a team that its owner is not in, where the folder gives its files the team",
+         .runner = kAlice,
+         .folder = {kAlice, kTeam, 02775},
+         .file = {kAlice, kTeam, 02755},
+         .given = {},
+         .modeAfter = 0755,
+         .inPlace = false},
+    };
+    for (const KeptFile& row : kept) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::create_directories(sandbox.path("kept"));
+        const std::string path = sandbox.path("kept/out.json");
+        sandbox.write("kept/out.json", "an earlier result");
+        ASSERT_EQ(chown(path.c_str(), row.file.owner, row.file.group), 0);
+        ASSERT_EQ(chmod(path.c_str(), row.file.mode), 0);  // after the owner, which clears the set-ID bits
+        ASSERT_EQ(chown(sandbox.path("kept").c_str(), row.folder.owner, row.folder.group), 0);
+        ASSERT_EQ(chmod(sandbox.path("kept").c_str(), row.folder.mode), 0);
+        if ((row.given.accessList && !setAttribute(path, "system.posix_acl_access", *row.given.accessList)) ||
+            (row.given.folderDefaults &&
+             !setAttribute(sandbox.path("kept"), "system.posix_acl_default", *row.given.folderDefaults)) ||
+            (row.given.security && !setAttribute(path, "security.zorez", *row.given.security)))
+            GTEST_SKIP() << "the file system of " << sandbox.path("") << " keeps no ACL or attributes";
+        const ino_t before = statusOf(path).st_ino;
+
+        const std::vector<std::string> command{copied.binary, "enginecalc", "in.json", "kept/out.json"};
+        const Finished run =
+            sandbox.run(row.runner == 0 ? command : test::asUser({.uid = row.runner, .groups = {}}, command));
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(sandbox.read("kept/out.json"), kResults);
+        const struct stat after = statusOf(path);
+        EXPECT_EQ(after.st_ino == before, row.inPlace);
+        EXPECT_EQ(after.st_uid, row.file.owner);
+        EXPECT_EQ(after.st_gid, row.file.group);
+        EXPECT_EQ(after.st_mode & 07777, row.modeAfter) << fmt::format("{:o}", after.st_mode & 07777);
+        EXPECT_EQ(attribute(path, "system.posix_acl_access"), row.given.accessList);
+        EXPECT_EQ(attribute(path, "security.zorez"), row.given.security);
+        EXPECT_EQ(namesIn(sandbox.path("kept")), 1);
+        std::filesystem::remove_all(sandbox.path("kept"));
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace rilvo::cli

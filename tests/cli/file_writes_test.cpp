@@ -22,6 +22,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <sys/sysmacros.h>
+#endif
+
 #include "platform/files.hpp"
 #include "platform/utf8.hpp"
 #include "tests/support/sandbox.hpp"
@@ -70,12 +74,12 @@ std::vector<Creation> creationsIn(const std::string& log) {
 }
 
 /// Whether this build has the creation watch, a library preloaded into the tool on Linux.
-constexpr bool kWatchesCreations = ZOREZ_CREATION_WATCH[0] != '\0';
+const bool kWatchesCreations = !test::creationWatchPath().empty();
 
 /// `environment` with what preloads the creation watch into the tool, with `log` as its log, where there is one.
 test::Sandbox::Environment watchingCreations(const std::string& log, test::Sandbox::Environment environment = {}) {
     if (kWatchesCreations) {
-        environment["LD_PRELOAD"] = ZOREZ_CREATION_WATCH;
+        environment["LD_PRELOAD"] = test::creationWatchPath();
         environment["ZOREZ_CREATION_LOG"] = log;
     }
     return environment;
@@ -117,23 +121,33 @@ TEST(FileWrites, AWriteThatFailsPartWayLeavesTheOldFileAndNothingElse) {
     }
 }
 
+#ifdef __linux__
 struct EndingSignal {
     int number;
     bool ignoredAtStart;  ///< As SIGINT is for a job that a shell starts in the background.
 };
+
+/// The signals that another process sends to end the tool while it writes a file: those that a person, a shell or a
+/// limit sends, a real-time one, and those of a crash, which no crash raised here, save those that AddressSanitizer's
+/// handlers take.
+std::vector<EndingSignal> endingSignals() {
+    std::vector<EndingSignal> endings{{.number = SIGINT, .ignoredAtStart = true}};
+    std::vector<int> sent{SIGTERM,   SIGINT,  SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+                          SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGABRT, SIGTRAP, SIGSYS,  SIGILL,  SIGRTMIN + 3};
+    if (!test::underAddressSanitizer()) sent.insert(sent.end(), {SIGSEGV, SIGBUS, SIGFPE});
+    for (const int number : sent) endings.push_back({.number = number, .ignoredAtStart = false});
+    return endings;
+}
+#endif
 
 TEST(FileWrites, ASignalThatEndsTheToolRemovesTheFileBeingWrittenFirst) {
 #ifndef __linux__
     GTEST_SKIP() << "the temporary file is caught as it is made through inotify, on Linux";
 #else
     constexpr std::array kGoldenFiles{"core.json", "plan.json", "feel.json", "velocity.json", "lexml.json", "smf.json"};
-    std::vector<EndingSignal> endings{{SIGINT, true}};
-    // Those that a person, a shell, a limit or another process sends, and a real-time one.
-    for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM,
-                             SIGPROF, SIGPOLL, SIGPWR, SIGRTMIN + 3})
-        endings.push_back({number, false});
-    for (const EndingSignal& ending : endings) {
-        SCOPED_TRACE(fmt::format("{}{}", strsignal(ending.number), ending.ignoredAtStart ? ", ignored at start" : ""));
+    for (const EndingSignal& ending : endingSignals()) {
+        SCOPED_TRACE(fmt::format("{} ({}){}", strsignal(ending.number), ending.number,
+                                 ending.ignoredAtStart ? ", ignored at start" : ""));
         const test::Sandbox sandbox;
         std::filesystem::create_directories(sandbox.path("golden"));
         test::FolderWatch watch(sandbox.path("golden"));
@@ -261,8 +275,20 @@ TEST(FileWrites, WhatIsNoRegularFileIsWrittenThrough) {
     EXPECT_EQ(received, R"({"results":[]})");
     EXPECT_TRUE(std::filesystem::is_fifo(sandbox.path("fifo")));
 
-    EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", "/dev/null"}).status, 0);
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    // A device: the null device, made in the sandbox where the test may, so that a fault can replace no device of the
+    // machine's. Elsewhere the machine's own, which only the superuser could replace.
+    const bool ownDevice = geteuid() == 0;
+    const std::string device = ownDevice ? sandbox.path("null") : "/dev/null";
+    if (ownDevice) {
+        constexpr unsigned kMemoryDevices = 1;  ///< The major number of /dev/null and its kin on Linux.
+        constexpr unsigned kNull = 3;
+        ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(kMemoryDevices, kNull)), 0) << strerror(errno);
+        const int opened = open(device.c_str(), O_WRONLY | O_CLOEXEC);
+        if (opened < 0) GTEST_SKIP() << "the file system of " << sandbox.path("") << " opens no device";
+        close(opened);
+    }
+    EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", device}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_character_file(device));
 }
 
 /// A path that names one of the tool's own descriptors, and where that descriptor leads.
@@ -335,25 +361,77 @@ TEST(FileWrites, ALongNameIsReplacedThroughATemporaryFileCutToFit) {
 }
 
 TEST(FileWrites, WritesInPlaceInAFolderClosedToNewFilesAndRefusesAReadOnlyFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for the superuser";
     using std::filesystem::perms;
     const test::Sandbox sandbox;
+    // Permissions do not bind the superuser, who runs the tool as nobody, whose files these are.
+    const bool asNobody = geteuid() == 0;
+    if (asNobody) {
+        if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    }
+    const std::string tool = asNobody ? test::copyToolForOthers(sandbox).binary : test::binaryPath();
+    const auto calc = [&](const std::string& target) {
+        const std::vector<std::string> command{tool, "enginecalc", "in.json", target};
+        return sandbox.run(asNobody ? test::asUser({.uid = test::kNobody, .groups = {}}, command) : command);
+    };
+    const auto giveToTheRunner = [&](const std::string& name) {
+        if (asNobody) {
+            ASSERT_EQ(chown(sandbox.path(name).c_str(), test::kNobody, test::kNobody), 0);
+        }
+    };
     sandbox.write("in.json", R"({"cases": []})");
+    std::filesystem::permissions(sandbox.path("in.json"), perms::owner_read | perms::group_read | perms::others_read);
     // A folder that takes no new file: its files are written in place.
     std::filesystem::create_directories(sandbox.path("closed"));
     sandbox.write("closed/out.json", "an earlier result");
+    giveToTheRunner("closed");
+    giveToTheRunner("closed/out.json");
     std::filesystem::permissions(sandbox.path("closed"), perms::owner_read | perms::owner_exec);
-    EXPECT_EQ(sandbox.zorez({"enginecalc", "in.json", "closed/out.json"}).status, 0);
+    const auto inodeOf = [&](const std::string& name) {
+        struct stat found {};
+        EXPECT_EQ(stat(sandbox.path(name).c_str(), &found), 0);
+        return found.st_ino;
+    };
+    const ino_t before = inodeOf("closed/out.json");
+    const Finished closed = calc("closed/out.json");
+    EXPECT_EQ(closed.status, 0) << closed.output;
     EXPECT_EQ(sandbox.read("closed/out.json"), R"({"results":[]})");
+    EXPECT_EQ(inodeOf("closed/out.json"), before);
     std::filesystem::permissions(sandbox.path("closed"), perms::owner_all);
 
     // A file that may not be written is not replaced, although its folder would allow that.
-    sandbox.write("read-only.json", "an earlier result");
-    std::filesystem::permissions(sandbox.path("read-only.json"), perms::owner_read);
-    const Finished refused = sandbox.zorez({"enginecalc", "in.json", "read-only.json"});
-    EXPECT_EQ(refused.output, "enginecalc: cannot write read-only.json: Permission denied\n");
+    std::filesystem::create_directories(sandbox.path("open"));
+    sandbox.write("open/read-only.json", "an earlier result");
+    giveToTheRunner("open");
+    giveToTheRunner("open/read-only.json");
+    std::filesystem::permissions(sandbox.path("open/read-only.json"), perms::owner_read);
+    const Finished refused = calc("open/read-only.json");
+    EXPECT_EQ(refused.output, "enginecalc: cannot write open/read-only.json: Permission denied\n");
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(sandbox.read("read-only.json"), "an earlier result");
+    EXPECT_EQ(sandbox.read("open/read-only.json"), "an earlier result");
+    EXPECT_EQ(filesIn(sandbox.path("open")).size(), 1U);
+}
+
+TEST(FileWrites, MemoryThatRunsOutDuringAWriteLeavesTheOldFileAndNothingElse) {
+    if (!kWatchesCreations) GTEST_SKIP() << "memory is made to run out by a library preloaded on Linux";
+    if (test::underAddressSanitizer())
+        GTEST_SKIP() << "AddressSanitizer's allocator ends the tool itself when memory runs out";
+    const test::Sandbox sandbox;
+    sandbox.write("in.json", R"({"cases": []})");
+    sandbox.write("old.json", "an earlier result");
+    for (const std::string target : {"old.json", "new.json"}) {
+        SCOPED_TRACE(target);
+        const auto before = filesIn(sandbox.path(""));
+        test::Sandbox::Environment starved = watchingCreations(sandbox.path("created.log"));
+        starved["ZOREZ_RUN_OUT_OF_MEMORY"] = "1";
+        const Finished run = sandbox.zorez({"enginecalc", "in.json", target}, starved);
+        EXPECT_EQ(run.output, "Out of memory\n");
+        EXPECT_EQ(run.status, 1);
+        // Memory ran out while a temporary file was there.
+        const std::string log = sandbox.path("created.log");
+        EXPECT_EQ(creationsIn(platform::readText(log).value_or("")).size(), 1U);
+        std::filesystem::remove(log);
+        EXPECT_EQ(filesIn(sandbox.path("")), before);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -50,7 +51,10 @@ std::string Sandbox::path(std::string_view name) const {
 }
 
 void Sandbox::write(std::string_view name, std::string_view content) const {
-    if (const std::error_code error = platform::writeFile(path(name), content)) throw std::system_error(error);
+    std::ofstream file(path(name), std::ios::binary | std::ios::trunc);
+    file.write(content.data(), static_cast<std::streamsize>(content.size()));
+    file.close();
+    if (!file) throw std::runtime_error("cannot write " + path(name));
 }
 
 std::string Sandbox::read(std::string_view name) const {
@@ -146,6 +150,13 @@ void Started::resume() const {
     signal(SIGCONT);
 }
 
+bool Started::hasEnded() const {
+    if (ending_) return true;
+    siginfo_t state{};
+    // Looked at without being reaped, so that `wait` still finds the process and how it ended.
+    return waitid(P_PID, static_cast<id_t>(process_), &state, WEXITED | WNOHANG | WNOWAIT) == 0 && state.si_pid != 0;
+}
+
 Finished Started::wait(std::chrono::seconds patience) {
     std::string output;
     std::array<char, 4096> block{};
@@ -189,6 +200,10 @@ std::map<std::string, std::string> filesIn(const std::string& folder) {
 
 std::string binaryPath() {
     return ZOREZ_BINARY;
+}
+
+std::string creationWatchPath() {
+    return ZOREZ_CREATION_WATCH;
 }
 
 std::string sourcePath(std::string_view name) {

@@ -33,6 +33,8 @@ public:
     bool awaitStop();
     /// Lets a stopped process go on.
     void resume() const;
+    /// Whether the process has ended; it can still be waited for.
+    bool hasEnded() const;
     /// Reads what it printed until it ends, and how it ended. One still running after `patience` is killed, so that a
     /// tool that hangs fails its test rather than holding it up.
     Finished wait(std::chrono::seconds patience = std::chrono::seconds(300));
@@ -55,6 +57,7 @@ public:
     Sandbox& operator=(const Sandbox&) = delete;
 
     std::string path(std::string_view name) const;
+    /// Writes a file of the test's by plain means, never by the code under test.
     void write(std::string_view name, std::string_view content) const;
     /// Empty when there is no such file.
     std::string read(std::string_view name) const;
@@ -66,7 +69,8 @@ public:
     Finished run(const std::vector<std::string>& words, const Environment& environment = {}) const;
 
     /// Starts a program as `run` does, without waiting for it, and with every signal at its default action and none
-    /// blocked, as an interactive shell starts a command in the foreground, whatever the test runner was given.
+    /// blocked, as an interactive shell starts a command in the foreground, whatever the test runner was given: every
+    /// signal but the two that the C library keeps for itself (32 and 33 on Linux), which it leaves ignored.
     Started start(const std::vector<std::string>& words, const Environment& environment = {}) const;
 
 private:
@@ -81,6 +85,10 @@ std::map<std::string, std::string> filesIn(const std::string& folder);
 
 /// The path of the built `zorez`.
 std::string binaryPath();
+
+/// The path of the library that the tests preload into the tool to watch and steer its writes (see
+/// tests/support/preload/creation_watch.cpp); empty where the build has none, as off Linux.
+std::string creationWatchPath();
 
 /// The path of a file of the repository, such as "examples/take.json".
 std::string sourcePath(std::string_view name);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <fmt/core.h>
 #include <poll.h>
@@ -36,10 +37,30 @@ std::optional<std::string> cannotRunAsOthers(const Sandbox& sandbox) {
     return std::nullopt;
 }
 
+ToolForOthers copyToolForOthers(const Sandbox& sandbox) {
+    using std::filesystem::perms;
+    constexpr perms kAnyoneMayRun =
+        perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec;
+    std::filesystem::permissions(sandbox.path(""), perms::owner_all | perms::group_exec | perms::others_exec);
+    std::filesystem::create_directories(sandbox.path("tool"));
+    std::filesystem::permissions(sandbox.path("tool"), kAnyoneMayRun);
+    ToolForOthers tool{.binary = sandbox.path("tool/zorez"), .creationWatch = {}};
+    if (!creationWatchPath().empty()) tool.creationWatch = sandbox.path("tool/creation_watch.so");
+    for (const auto& [from, to] : {std::pair{binaryPath(), tool.binary}, {creationWatchPath(), tool.creationWatch}}) {
+        if (from.empty()) continue;
+        std::filesystem::copy_file(from, to);
+        std::filesystem::permissions(to, kAnyoneMayRun);
+    }
+    return tool;
+}
+
 #ifdef __linux__
 FolderWatch::FolderWatch(const std::string& folder) : descriptor_(inotify_init1(IN_CLOEXEC)) {
-    if (descriptor_ < 0 || inotify_add_watch(descriptor_, folder.c_str(), IN_CREATE) < 0) {
-        throw std::system_error(errno, std::generic_category(), "cannot watch " + folder);
+    if (descriptor_ < 0) throw std::system_error(errno, std::generic_category(), "cannot watch " + folder);
+    if (inotify_add_watch(descriptor_, folder.c_str(), IN_CREATE) < 0) {
+        const int error = errno;
+        close(descriptor_);
+        throw std::system_error(error, std::generic_category(), "cannot watch " + folder);
     }
 }
 
@@ -47,11 +68,17 @@ FolderWatch::~FolderWatch() {
     close(descriptor_);
 }
 
-std::optional<std::string> FolderWatch::next() {
+std::optional<std::string> FolderWatch::next(const Started& tool) {
+    constexpr int kGlanceMs = 50;         ///< How long one wait for an event lasts before the tool is looked at.
     constexpr int kPatienceMs = 300'000;  ///< Far longer than a sanitized build takes to make a golden file.
-    while (names_.empty()) {
+    for (int waited = 0; names_.empty(); waited += kGlanceMs) {
+        // Once the tool has ended, what it made is all in the queue: one more look finds it.
+        const bool ended = tool.hasEnded();
         pollfd watched{.fd = descriptor_, .events = POLLIN, .revents = 0};
-        if (poll(&watched, 1, kPatienceMs) <= 0) return std::nullopt;
+        const int ready = poll(&watched, 1, ended ? 0 : kGlanceMs);
+        if (ready < 0 && errno != EINTR) return std::nullopt;
+        if (ready <= 0 && (ended || waited >= kPatienceMs)) return std::nullopt;
+        if (ready <= 0) continue;
         alignas(inotify_event) std::array<char, 4096> events{};
         const ssize_t count = read(descriptor_, events.data(), events.size());
         if (count <= 0) return std::nullopt;
@@ -73,14 +100,14 @@ FolderWatch::FolderWatch(const std::string& folder) : descriptor_(-1) {
 
 FolderWatch::~FolderWatch() = default;
 
-std::optional<std::string> FolderWatch::next() {
+std::optional<std::string> FolderWatch::next(const Started& /*tool*/) {
     return std::nullopt;
 }
 #endif
 
 std::optional<std::string> FolderWatch::stopAtTemporary(Started& tool, const std::string& folder) {
     for (;;) {
-        std::optional<std::string> made = next();
+        std::optional<std::string> made = next(tool);
         if (!made) return std::nullopt;
         if (!made->starts_with(".")) continue;
         if (!tool.stop()) return std::nullopt;  // it ended before it was caught writing

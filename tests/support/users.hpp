@@ -32,6 +32,17 @@ std::vector<std::string> asUser(const User& user, const std::vector<std::string>
 /// setpriv.
 std::optional<std::string> cannotRunAsOthers(const Sandbox& sandbox);
 
+/// The tool, and the library that the tests preload into it, as another user runs them: copied into the sandbox, since
+/// the build may lie in a folder that only its owner may enter, as /root is.
+struct ToolForOthers {
+    std::string binary;
+    std::string creationWatch;  ///< Empty where the build has none.
+};
+
+/// Copies the tool and the preloaded library into the folder "tool" of the sandbox, for anyone to run, and lets anyone
+/// pass through the sandbox, though not list it.
+ToolForOthers copyToolForOthers(const Sandbox& sandbox);
+
 /// The names of the files made in a folder, as they are made, seen through inotify. Linux only.
 class FolderWatch {
 public:
@@ -40,14 +51,15 @@ public:
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
 
-    /// The name of the next file made; nothing when none is made for a long while.
-    std::optional<std::string> next();
-
     /// Stops `tool` while a temporary file of its, a name that starts with a dot, is there, and returns that name; one
-    /// renamed before the stop lets it go on to the next. Nothing when the tool ends or makes none.
+    /// renamed before the stop lets it go on to the next. Nothing once the tool ends, or when it makes none for a long
+    /// while.
     std::optional<std::string> stopAtTemporary(Started& tool, const std::string& folder);
 
 private:
+    /// The name of the next file made; nothing once `tool` has ended without making another.
+    std::optional<std::string> next(const Started& tool);
+
     int descriptor_;
     std::deque<std::string> names_;
 };

@@ -1,14 +1,24 @@
 // Preloaded into the tool by the tests: records the permission bits that each file made with O_CREAT | O_EXCL, as a
 // temporary file is made, has at the moment it exists, before the tool can change them. Each such file adds a line
-// "<mode in octal> <path>" to the file that ZOREZ_CREATION_LOG names. Where ZOREZ_STOP_AT_OPEN names a file, the
-// process stops itself (SIGSTOP) before it opens a file of that name for writing without O_EXCL, as a write in place
-// does, so that a test can change the folder between the tool's check and its open. Only the C library is used, so that
-// the one library serves every build of the tool: with g++ or clang, libstdc++ or libc++, with or without the
-// sanitizers. The function-local statics are therefore built without the C++ runtime's guards (tests/CMakeLists.txt):
-// two threads that open their first file at once may each look up the same function, and both keep the same answer.
+// "<mode in octal> <path>" to the file that ZOREZ_CREATION_LOG names. It can also stop the tool or starve it, so that a
+// test can act at a chosen moment of a write:
+// - ZOREZ_STOP_AT_OPEN names a file: the process stops itself (SIGSTOP) before it opens a file of that name for writing
+//   without O_EXCL, as a write in place does, so that a test can change the folder between the tool's look and its
+//   open.
+// - ZOREZ_STOP_AT_TEMPORARY: the process stops itself once it has made a temporary file, a name that starts with a dot,
+//   so that a test can lay another file under the target's name while the temporary is filled.
+// - ZOREZ_RUN_OUT_OF_MEMORY: memory runs out as the tool writes the first bytes into a temporary file: the tool's own
+//   allocation is asked for more than any machine has, and calls what the tool does when memory runs out.
+// Only the C library is used, so that the one library serves every build of the tool: with g++ or clang, libstdc++ or
+// libc++, with or without the sanitizers. The function-local statics are therefore built without the C++ runtime's
+// guards (tests/CMakeLists.txt): two threads that open their first file at once may each look up the same function,
+// and both keep the same answer.
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdarg>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +32,7 @@ namespace {
 
 using Open = int (*)(const char*, int, ...);
 using OpenAt = int (*)(int, const char*, int, ...);
+using Write = ssize_t (*)(int, const void*, std::size_t);
 
 /// The function of that name that the process would have called without this library.
 template <class Function>
@@ -60,10 +71,32 @@ void stopBeforeOpeningInPlace(const char* path, int flags) {
     if (std::strcmp(slash != nullptr ? slash + 1 : path, name) == 0) raise(SIGSTOP);
 }
 
-/// Opens through the library that comes next, and records a file made afresh.
+/// The descriptor of the temporary file whose first bytes make memory run out; -1 for none.
+std::atomic<int> starvedDescriptor{-1};
+
+/// Whether `path` names a temporary file of the tool's, its name starting with a dot.
+bool isTemporary(const char* path) {
+    const char* const slash = std::strrchr(path, '/');
+    return (slash != nullptr ? slash[1] : path[0]) == '.';
+}
+
+/// Records a file made afresh, and stops or starves the process once it is a temporary file, where that is asked.
 int watched(int descriptor, int flags, const char* path) {
-    if (descriptor >= 0 && createsAfresh(flags)) record(descriptor, path);
+    if (descriptor < 0 || !createsAfresh(flags)) return descriptor;
+    record(descriptor, path);
+    if (!isTemporary(path)) return descriptor;
+    if (std::getenv("ZOREZ_RUN_OUT_OF_MEMORY") != nullptr) starvedDescriptor.store(descriptor);
+    if (std::getenv("ZOREZ_STOP_AT_TEMPORARY") != nullptr) raise(SIGSTOP);
     return descriptor;
+}
+
+/// Asks the tool's own `operator new` for more memory than any machine has. Its handler for memory that runs out does
+/// not return; where there is none, the allocation throws as it would in the tool.
+void runOutOfMemory() {
+    using New = void* (*)(std::size_t);
+    const auto allocate = reinterpret_cast<New>(dlsym(RTLD_DEFAULT, "_Znwm"));
+    if (allocate == nullptr) return;
+    [[maybe_unused]] void* const never = allocate(SIZE_MAX / 2);
 }
 
 /// The body of each wrapper. The mode argument is there only when the flags create a file.
@@ -99,6 +132,12 @@ int openat(int folder, const char* path, int flags, ...) {
 
 int openat64(int folder, const char* path, int flags, ...) {
     ZOREZ_OPEN_WATCHED("openat64", OpenAt, folder, path);
+}
+
+ssize_t write(int descriptor, const void* bytes, std::size_t size) {
+    static const auto next = following<Write>("write");
+    if (descriptor >= 0 && descriptor == starvedDescriptor.load()) runOutOfMemory();
+    return next(descriptor, bytes, size);
 }
 
 }  // extern "C"
