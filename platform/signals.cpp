@@ -112,7 +112,8 @@ void endWritesCleanlyOnSignals() {
     for (const int signal : endingSignals()) {
         if (actionAtStart(signal) != AtStart::ignored) ending.push_back(signal);
     }
-    // Held back, a fault would meet the kernel's default action, not the handler that a sanitizer laid.
+    // One that a handler took already, as a sanitizer's does, is left to it and never held back: a fault that is held
+    // back meets the kernel's default action, not that handler.
     std::vector<int> crash;
     for (const int signal : kCrashSignals) {
         if (actionAtStart(signal) == AtStart::byDefault) crash.push_back(signal);
