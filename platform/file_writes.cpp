@@ -85,8 +85,8 @@ bool isTheOneToWrite(const struct stat& opened, const WriteTarget& target) {
     return madeByTheOpen && !target.othersDescriptor;
 }
 
-/// How a target that was looked at is opened in place. A file is opened with O_CREAT, as `cat > file` opens it, so that the
-/// kernel's guards for files in shared folders apply as they would to that; without following a last link, unless
+/// How a target that was looked at is opened in place. A file is opened with O_CREAT, as `cat > file` opens it, so that
+/// the kernel's guards for files in shared folders apply as they would to that; without following a last link, unless
 /// the link is another process's descriptor or one of a loop; and without waiting for a reader where a regular file
 /// was looked at, since a FIFO laid under its name would hold the open until one came. A name where nothing was is
 /// made anew or not at all.
