@@ -39,8 +39,10 @@ Way wayToWrite(const WriteTarget& target) {
     if (!target.found) return target.absent ? Way::replace : Way::inPlace;
     // Another process's descriptor, a device, a FIFO, a folder: what they make of the bytes is theirs to say.
     if (target.othersDescriptor || !S_ISREG(target.found->st_mode)) return Way::inPlace;
-    // A file of another user's, which a new file could not give back to them, unless the process is the superuser.
-    if (target.found->st_uid != geteuid() && geteuid() != 0) return Way::inPlace;
+    // A file that may have been planted in a shared folder, which the kernel's guards judge as they judge
+    // `cat > file`, and any other file of another user's, which a new file could not give back to them unless the
+    // process is the superuser.
+    if (target.mayBePlanted || (target.found->st_uid != geteuid() && geteuid() != 0)) return Way::inPlace;
     return Way::replace;
 }
 
@@ -74,56 +76,74 @@ constexpr mode_t kNewFileMode = 0666;
 /// Readable and writable by its owner alone: the mode of a file that replaces another until its bytes are all there.
 constexpr mode_t kPrivateMode = 0600;
 
-/// Whether the file open as `opened` is the one to write: the one that was looked at, which the held descriptor keeps
-/// from giving its number to a file laid under the name since. A name where nothing was has just been made by the open
-/// itself. So has one that was freed since the look, where the open finds there a regular file of the process's user,
-/// empty and of that one name, as `cat > file` makes one: no other user but the superuser can lay such a file.
-bool isTheOneToWrite(const struct stat& opened, const WriteTarget& target) {
-    if (!target.found || isSameFile(opened, *target.found)) return true;
-    const bool madeByTheOpen =
-        S_ISREG(opened.st_mode) && opened.st_uid == geteuid() && opened.st_size == 0 && opened.st_nlink == 1;
-    return madeByTheOpen && !target.othersDescriptor;
-}
-
-/// How a target that was looked at is opened in place. A file is opened with O_CREAT, as `cat > file` opens it, so that
-/// the kernel's guards for files in shared folders apply as they would to that; without following a last link, unless
-/// the link is another process's descriptor or one of a loop; and without waiting for a reader where a regular file
-/// was looked at, since a FIFO laid under its name would hold the open until one came. A name where nothing was is
-/// made anew or not at all.
+/// How the name of a target that was looked at is opened for a write in place: without following a last link, unless
+/// the link is another process's descriptor or one of a loop, and without waiting for a reader where a regular file
+/// was looked at, since a FIFO laid under its name would hold the open until one came.
 int inPlaceFlags(const WriteTarget& target) {
     const bool wasALink = target.found && S_ISLNK(target.found->st_mode);
     const bool wasRegular = target.found && S_ISREG(target.found->st_mode);
     int flags = O_WRONLY | O_CLOEXEC;
-    if (!target.othersDescriptor) flags |= target.found ? O_CREAT : O_CREAT | O_EXCL;
     if (!target.othersDescriptor && !wasALink) flags |= O_NOFOLLOW;
     if (wasRegular) flags |= O_NONBLOCK;
     return flags;
 }
 
+/// A name opened for a write in place.
+struct OpenedInPlace {
+    int descriptor = -1;
+    bool madeAnew = false;  ///< Whether the open itself made the file, the name being free.
+};
+
+/// Opens the name of the target as `flags` say. A name where nothing could be looked at is made anew or not at all.
+/// One that may have been planted in a shared folder is opened with O_CREAT, as `cat > file` opens it, so that the
+/// kernel's guards judge it as they would judge that. Elsewhere they cannot apply, and nothing is made unless the name
+/// was freed since the look; it is then made anew, and a file laid there meanwhile is not taken for one that the open
+/// made.
+OpenedInPlace openInPlace(const WriteTarget& target, int flags) {
+    const char* const path = target.path.c_str();
+    if (target.othersDescriptor) return {.descriptor = open(path, flags), .madeAnew = false};
+    if (!target.found) return {.descriptor = open(path, flags | O_CREAT | O_EXCL, kNewFileMode), .madeAnew = true};
+    if (target.mayBePlanted) return {.descriptor = open(path, flags | O_CREAT, kNewFileMode), .madeAnew = false};
+    const int descriptor = open(path, flags);
+    if (descriptor >= 0 || errno != ENOENT) return {.descriptor = descriptor, .madeAnew = false};
+    return {.descriptor = open(path, flags | O_CREAT | O_EXCL, kNewFileMode), .madeAnew = true};
+}
+
+/// Whether the file open as `opened` is the one to write: one that the open made, or the one that was looked at, which
+/// the held descriptor keeps from giving its number to a file laid under the name since. In a shared folder the open
+/// may have made the file without knowing it; there no other user but the folder's owner and the superuser can lay a
+/// file of the process's user's, so a regular one that is empty and bears that one name is taken for one it made.
+bool isTheOneToWrite(const struct stat& opened, const WriteTarget& target, bool madeAnew) {
+    if (madeAnew || !target.found || isSameFile(opened, *target.found)) return true;
+    return target.mayBePlanted && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() && opened.st_size == 0 &&
+           opened.st_nlink == 1;
+}
+
 /// Writes the bytes into the file open as `descriptor` once it is seen to be the one to write, a regular file cut
 /// first. Another is neither cut nor written, nor waited for.
-std::error_code writeOpened(int descriptor, const WriteTarget& target, std::span<const std::byte> bytes) {
+std::error_code writeOpened(const OpenedInPlace& file, const WriteTarget& target, std::span<const std::byte> bytes) {
     struct stat opened {};
-    if (fstat(descriptor, &opened) != 0) return lastError();
-    if (!isTheOneToWrite(opened, target)) return refused();
-    if (const int flags = fcntl(descriptor, F_GETFL); flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    if (fstat(file.descriptor, &opened) != 0) return lastError();
+    if (!isTheOneToWrite(opened, target, file.madeAnew)) return refused();
+    if (const int flags = fcntl(file.descriptor, F_GETFL);
+        flags < 0 || fcntl(file.descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return lastError();
-    if (S_ISREG(opened.st_mode) && ftruncate(descriptor, 0) != 0) return lastError();
-    return writeAll(descriptor, bytes);
+    if (S_ISREG(opened.st_mode) && ftruncate(file.descriptor, 0) != 0) return lastError();
+    return writeAll(file.descriptor, bytes);
 }
 
 /// Opens the file that was looked at as it is, cuts a regular one and writes the bytes.
 std::error_code writeInPlace(const WriteTarget& target, std::span<const std::byte> bytes) {
     const int flags = inPlaceFlags(target);
-    const int descriptor = open(target.path.c_str(), flags, kNewFileMode);
-    if (descriptor < 0) {
-        // A link, or a FIFO without a reader, where a file was looked at.
-        const bool laidSince =
-            (errno == ELOOP && (flags & O_NOFOLLOW) != 0) || (errno == ENXIO && (flags & O_NONBLOCK) != 0);
+    const OpenedInPlace file = openInPlace(target, flags);
+    if (file.descriptor < 0) {
+        // A link, or a FIFO without a reader, where a file was looked at; a file where its name was found free.
+        const bool laidSince = (errno == ELOOP && (flags & O_NOFOLLOW) != 0) ||
+                               (errno == ENXIO && (flags & O_NONBLOCK) != 0) || (errno == EEXIST && target.found);
         return laidSince ? refused() : lastError();
     }
-    const std::error_code error = writeOpened(descriptor, target, bytes);
-    if (close(descriptor) != 0 && !error) return lastError();
+    const std::error_code error = writeOpened(file, target, bytes);
+    if (close(file.descriptor) != 0 && !error) return lastError();
     return error;
 }
 

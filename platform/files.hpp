@@ -24,18 +24,19 @@ std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path);
 ///   that belongs neither to the process's user nor to the folder's owner is refused with EACCES, whatever the
 ///   kernel's own guard says. A file that may not be written is refused too.
 /// - What is not a regular file (a device, a FIFO, another process's descriptor) and a file of another user's, unless
-///   the process is the superuser, are written in place. The file that was looked at is held open, so that no other
-///   can be given its number meanwhile; the name is opened with O_CREAT as `cat > file` opens it, so that the kernel's
-///   guards for shared folders apply, without following a link and, where a regular file was looked at, without
-///   waiting for a FIFO's reader (another process's descriptor alone is opened through its link, without O_CREAT); it
-///   is written only where it is the held file, or a new file that the open made where the name was freed meanwhile. A
-///   failed write can cut such a file off.
+///   the process is the superuser, are written in place; so is, for the superuser too, a file of another user's that
+///   may have been planted in a shared folder (see `WriteTarget::mayBePlanted`). The file that was looked at is held
+///   open, so that no other can be given its number meanwhile. The name is opened without following a link and, where
+///   a regular file was looked at, without waiting for a FIFO's reader; a planted one with O_CREAT, as `cat > file`
+///   opens it, so that the kernel's guards for shared folders judge it. It is written only where it is the held file,
+///   or a new file that the open made where the name was freed meanwhile. A failed write can cut such a file off.
 /// - Any other file is replaced: the bytes go to a new file beside it, `.<name>.<hex>` with the name cut to fit the
 ///   folder, which takes the target's name once it holds every byte. One that replaces a file is readable by the
 ///   process's user alone until its bytes are written; it then takes the owner, group, extended attributes and access
 ///   ACL, and the permission bits, of the file that was looked at, read through the descriptor that holds it, and is
 ///   flushed to the disk. A new file is made as an ordinary create makes it, with the umask and the folder's default
-///   ACL, and takes its name only while no other file bears it, where the file system can rename so. The file is
+///   ACL, and takes its name only while no other file bears it, where the file system can rename so. Another file laid
+///   under the temporary file's name is refused with EACCES, not renamed. The file is
 ///   written in place after all where the folder takes no new file (EACCES, EPERM, EROFS), where the new file cannot
 ///   take all that the old one has, and where the old one cannot be renamed over because it is busy or on another
 ///   device, as a file mounted on its own is.

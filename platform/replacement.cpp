@@ -94,6 +94,7 @@ Replacement::Replacement(const std::filesystem::path& target, mode_t mode) : tar
             removal_.arm(folder_, name_);
         }
     }
+    if (descriptor_ >= 0 && fstat(descriptor_, &made_) != 0) creationError_ = lastError();
     holding_ = descriptor_ >= 0;
 }
 
@@ -101,7 +102,7 @@ Replacement::~Replacement() {
     if (descriptor_ >= 0) close(descriptor_);
     {
         const SignalsHeldBack heldBack;  // no signal between the removal and the disarming
-        if (holding_) unlinkat(folder_, name_.c_str(), 0);
+        if (holding_ && bearsTheFile()) unlinkat(folder_, name_.c_str(), 0);
         removal_.disarm();
     }
     if (folder_ >= 0) close(folder_);
@@ -125,8 +126,14 @@ std::error_code Replacement::sync() {
     return {};
 }
 
+bool Replacement::bearsTheFile() const {
+    struct stat named {};
+    return fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && isSameFile(named, made_);
+}
+
 std::error_code Replacement::takePlace(bool onlyNew) {
     const SignalsHeldBack heldBack;  // no signal between the renaming and the disarming
+    if (!bearsTheFile()) return refused();
     const bool renamed = onlyNew ? renameToNewName(folder_, name_, targetName_)
                                  : renameat(folder_, name_.c_str(), folder_, targetName_.c_str()) == 0;
     if (!renamed) return lastError();

@@ -41,15 +41,21 @@ public:
     /// Flushes the file to the disk and closes it.
     std::error_code sync();
 
-    /// Renames the file over the target, or where `onlyNew`, to the target's name only while nothing bears it.
+    /// Renames the file over the target, or where `onlyNew`, to the target's name only while nothing bears it. Where
+    /// another file bears the temporary file's name by now, as one may in a folder where others rename, that one is
+    /// neither renamed nor removed, and the write is refused.
     std::error_code takePlace(bool onlyNew);
 
 private:
+    /// Whether the temporary file's name still bears the file that was made under it.
+    bool bearsTheFile() const;
+
     RemovalOnSignal removal_;  ///< Taken first, so that it lasts until the temporary file is gone.
     std::string targetName_;
     int folder_ = -1;   ///< The folder of the target, where the temporary file lies.
     std::string name_;  ///< The temporary file's.
     int descriptor_ = -1;
+    struct stat made_ {};  ///< The temporary file, as it was made.
     std::error_code creationError_;
     bool holding_ = false;  ///< Whether the temporary file is there under its own name.
 };

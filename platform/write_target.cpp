@@ -63,15 +63,20 @@ DescriptorLink descriptorLinked(const std::filesystem::path& link) {
     return {.isOne = true, .own = own ? descriptorNumbered(link.filename()) : std::nullopt};
 }
 
-/// Whether the kernel's guard against planted links would keep a process from following `link`: it lies in a folder
-/// that anyone may add to but only owners may clean, as /tmp, and belongs neither to the user running the process nor
-/// to the folder's owner. Such a link may have been laid by someone else to make the process write where they may not.
-bool isPlanted(const std::filesystem::path& link, const struct stat& linkStatus) {
+/// Whether `name`, of `owner`'s, lies in a folder that those whom `openTo` names (S_IWOTH, S_IWGRP) may add to but only
+/// owners may clean, as /tmp, and belongs neither to the user running the process nor to the folder's owner: someone
+/// else may have laid it there, as the kernel's guards for shared folders take it.
+bool isOthersInSharedFolder(const std::filesystem::path& name, uid_t owner, mode_t openTo) {
     struct stat folder {};
-    if (stat(folderOf(link).c_str(), &folder) != 0) return false;
-    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
-    return (folder.st_mode & kShared) == kShared && linkStatus.st_uid != geteuid() &&
-           linkStatus.st_uid != folder.st_uid;
+    if (stat(folderOf(name).c_str(), &folder) != 0) return false;
+    return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & openTo) != 0 && owner != geteuid() &&
+           owner != folder.st_uid;
+}
+
+/// Whether the kernel's guard against planted links would keep a process from following `link`, one that anyone may
+/// add to its folder: it may have been laid to make the process write where its owner may not.
+bool isPlanted(const std::filesystem::path& link, const struct stat& linkStatus) {
+    return isOthersInSharedFolder(link, linkStatus.st_uid, S_IWOTH);
 }
 
 /// How the last component of a name is taken where it is a link.
@@ -139,6 +144,9 @@ WriteTarget seen(const std::filesystem::path& name, Look look) {
     WriteTarget target{.path = name, .found = look.status};
     // A file that may not be written is not replaced either, although its folder would allow that.
     if (S_ISREG(look.status.st_mode)) target.refusal = whyNotWritable(name, look);
+    // The guards judge regular files and FIFOs, in folders that anyone may add to or, at their strictest, a group.
+    target.mayBePlanted = (S_ISREG(look.status.st_mode) || S_ISFIFO(look.status.st_mode)) &&
+                          isOthersInSharedFolder(name, look.status.st_uid, S_IWOTH | S_IWGRP);
     target.held = std::move(look.held);
     return target;
 }

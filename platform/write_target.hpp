@@ -26,6 +26,10 @@ struct WriteTarget {
     /// Linux), else a regular file held open for reading: while it is held, no other file can take its number, so
     /// that a file laid under the name since is told from it, and a replacement takes the rights of this one.
     Descriptor held;
+    /// Whether the file found, a regular file or a FIFO, lies in a sticky folder that others may add to, as /tmp, and
+    /// belongs neither to the process's user nor to the folder's owner: one that someone else may have laid there to
+    /// catch the process's bytes, which the kernel's guards for shared folders judge when it is opened with O_CREAT.
+    bool mayBePlanted = false;
     bool absent = false;  ///< Whether there was no file of that name.
 };
 

@@ -258,29 +258,46 @@ enum class Swap {
     /// Made where the file was, at once: where nothing held the file, ext4 would give the FIFO the file's number.
     removedThenAFifoWithAReader,
     removed,  ///< And nothing laid: the open makes a new file, as `cat > file` would.
+    /// An empty file of the runner's, which the runner made beside it and alice renames over it, as a member of the
+    /// team that the folder is open to may: it is no file that the open made.
+    runnersEmptyFile,
 };
 
-/// Lays what `swap` says under `theirs`, as alice would; returns a descriptor that reads the FIFO laid, or -1.
-int layUnder(const std::string& theirs, Swap swap, const test::Sandbox& sandbox) {
-    const std::string laid = sandbox.path("shared/laid");
-    const auto giveToAlice = [](const std::string& path) {
-        EXPECT_EQ(lchown(path.c_str(), kAlice, kAlice), 0);
+/// Alice's file, which anyone may write but only she may replace, in a folder of the sandbox: the runner, a member of
+/// the team, writes it in place. What she does to its name meanwhile, and whether the runner's results are written.
+struct SwappedName {
+    std::string folder;  ///< "shared", sticky and open to all, or "team", open to the team.
+    Swap swap;
+    bool written;
+};
+
+/// Lays what `swap` says under `theirs`, in `folder`, as alice would; returns a descriptor that reads the FIFO laid, or
+/// -1.
+int layUnder(const std::string& theirs, const SwappedName& swapped, const test::Sandbox& sandbox) {
+    const std::string laid = sandbox.path(swapped.folder + "/laid");
+    const auto giveTo = [](const std::string& path, uid_t owner) {
+        EXPECT_EQ(lchown(path.c_str(), owner, owner), 0);
         if (!std::filesystem::is_symlink(path)) {
             EXPECT_EQ(chmod(path.c_str(), 0666), 0);  // past the umask
         }
     };
-    switch (swap) {
+    switch (swapped.swap) {
         case Swap::linkToTheRunnersFile: std::filesystem::create_symlink("../private.json", laid); break;
-        case Swap::anotherFile: sandbox.write("shared/laid", "alice's other file"); break;
+        case Swap::anotherFile: sandbox.write(swapped.folder + "/laid", "alice's other file"); break;
         case Swap::fifo: EXPECT_EQ(mkfifo(laid.c_str(), 0666), 0); break;
         case Swap::removedThenAFifoWithAReader:
             std::filesystem::remove(theirs);
             EXPECT_EQ(mkfifo(theirs.c_str(), 0666), 0);
-            giveToAlice(theirs);
+            giveTo(theirs, kAlice);
             return open(theirs.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         case Swap::removed: std::filesystem::remove(theirs); return -1;
+        case Swap::runnersEmptyFile:
+            sandbox.write(swapped.folder + "/laid", "");
+            giveTo(laid, kNobody);
+            std::filesystem::rename(laid, theirs);
+            return -1;
     }
-    giveToAlice(laid);
+    giveTo(laid, kAlice);
     std::filesystem::rename(laid, theirs);
     return -1;
 }
@@ -291,42 +308,54 @@ TEST(FileRights, AFileWrittenInPlaceIsTheOneThatWasLookedAt) {
     const test::Sandbox sandbox;
     if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
     const test::ToolForOthers copied = makeSharedFolder(sandbox);
+    makeTeamFolder(sandbox, 0775);
     writeRunnersPrivateFile(sandbox);
-    for (const Swap swap : {Swap::linkToTheRunnersFile, Swap::anotherFile, Swap::fifo,
-                            Swap::removedThenAFifoWithAReader, Swap::removed}) {
-        SCOPED_TRACE(static_cast<int>(swap));
-        // Alice's file, which anyone may write but only she may replace: the runner writes it in place.
-        const std::string theirs = sandbox.path("shared/theirs.json");
-        sandbox.write("shared/theirs.json", "alice's earlier result");
+    const SwappedName swaps[] = {
+        {"shared", Swap::linkToTheRunnersFile, false},
+        {"shared", Swap::anotherFile, false},
+        {"shared", Swap::fifo, false},
+        {"shared", Swap::removedThenAFifoWithAReader, false},
+        {"shared", Swap::removed, true},
+        {"team", Swap::runnersEmptyFile, false},
+        {"team", Swap::removedThenAFifoWithAReader, false},
+        {"team", Swap::removed, true},
+    };
+    for (const SwappedName& swapped : swaps) {
+        SCOPED_TRACE(fmt::format("{}, {}", swapped.folder, static_cast<int>(swapped.swap)));
+        const std::string name = swapped.folder + "/theirs.json";
+        const std::string theirs = sandbox.path(name);
+        sandbox.write(name, "alice's earlier result");
         ASSERT_EQ(chown(theirs.c_str(), kAlice, kAlice), 0);
         ASSERT_EQ(chmod(theirs.c_str(), 0666), 0);
-        test::Started tool =
-            sandbox.start(test::asUser({.uid = kNobody, .groups = {}},
-                                       {copied.binary, "enginecalc", "in.json", "shared/theirs.json"}),
-                          {{"LD_PRELOAD", copied.creationWatch}, {"ZOREZ_STOP_AT_OPEN", "theirs.json"}});
+        test::Started tool = sandbox.start(
+            test::asUser({.uid = kNobody, .groups = {kTeam}}, {copied.binary, "enginecalc", "in.json", name}),
+            {{"LD_PRELOAD", copied.creationWatch}, {"ZOREZ_STOP_AT_OPEN", "theirs.json"}});
         ASSERT_TRUE(tool.awaitStop()) << "the tool did not come to its open";
-        const int reader = layUnder(theirs, swap, sandbox);
+        const int reader = layUnder(theirs, swapped, sandbox);
         tool.resume();
         const Finished run = tool.wait(std::chrono::seconds(60));
 
         EXPECT_EQ(sandbox.read("private.json"), "the runner's alone");
-        if (swap == Swap::removed) {
+        if (swapped.written) {
             EXPECT_EQ(run.status, 0) << run.output;
-            EXPECT_EQ(sandbox.read("shared/theirs.json"), kResults);
+            EXPECT_EQ(sandbox.read(name), kResults);
             EXPECT_EQ(statusOf(theirs).st_uid, kNobody);
         } else {
-            EXPECT_EQ(run.output, "enginecalc: cannot write shared/theirs.json: Permission denied\n");
+            EXPECT_EQ(run.output, "enginecalc: cannot write " + name + ": Permission denied\n");
             EXPECT_EQ(run.status, 1);
         }
-        if (swap == Swap::anotherFile) {
-            EXPECT_EQ(sandbox.read("shared/theirs.json"), "alice's other file");
+        if (swapped.swap == Swap::anotherFile) {
+            EXPECT_EQ(sandbox.read(name), "alice's other file");
+        }
+        if (swapped.swap == Swap::runnersEmptyFile) {
+            EXPECT_EQ(sandbox.read(name), "");
         }
         if (reader >= 0) {
             std::array<char, 64> received{};
             EXPECT_EQ(read(reader, received.data(), received.size()), 0) << "the FIFO was written";
             close(reader);
         }
-        EXPECT_EQ(namesIn(sandbox.path("shared")), 1);  // nothing of the tool's besides
+        EXPECT_EQ(namesIn(sandbox.path(swapped.folder)), 1);  // nothing of the tool's besides
         std::filesystem::remove(theirs);
     }
 }
@@ -561,6 +590,37 @@ TEST(FileRights, AReplacementTakesTheRightsOfTheFileThatWasLookedAt) {
     }
 }
 
+TEST(FileRights, AFileLaidUnderTheTemporaryFilesNameTakesNoOtherName) {
+    if (test::creationWatchPath().empty())
+        GTEST_SKIP() << "the tool is stopped at its temporary file by a library preloaded on Linux";
+    const test::Sandbox sandbox;
+    if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    const test::ToolForOthers copied = makeSharedFolder(sandbox);
+    makeTeamFolder(sandbox, 02775);
+    sandbox.write("team/out.json", "alice's earlier result");
+    ASSERT_EQ(chown(sandbox.path("team/out.json").c_str(), kAlice, kTeam), 0);
+    test::Started tool = sandbox.start(
+        test::asUser({.uid = kAlice, .groups = {kTeam}}, {copied.binary, "enginecalc", "in.json", "team/out.json"}),
+        {{"LD_PRELOAD", copied.creationWatch}, {"ZOREZ_STOP_AT_TEMPORARY", "1"}});
+    ASSERT_TRUE(tool.awaitStop()) << "the tool made no temporary file";
+    // Bob, of the team, takes the temporary file away and lays a file of his under its name.
+    std::string temporary;
+    for (const auto& [name, bytes] : filesIn(sandbox.path("team"))) {
+        if (name.starts_with(".")) temporary = "team/" + name;
+    }
+    ASSERT_FALSE(temporary.empty());
+    std::filesystem::rename(sandbox.path(temporary), sandbox.path("team/taken"));
+    sandbox.write(temporary, "bob's");
+    ASSERT_EQ(chown(sandbox.path(temporary).c_str(), kBob, kTeam), 0);
+    tool.resume();
+    const Finished run = tool.wait();
+
+    EXPECT_EQ(run.output, "enginecalc: cannot write team/out.json: Permission denied\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(sandbox.read("team/out.json"), "alice's earlier result");
+    EXPECT_EQ(sandbox.read(temporary), "bob's");
+}
+
 /// Who owns a file or a folder, and its mode.
 struct Owned {
     uid_t owner;
@@ -627,6 +687,14 @@ TEST(FileRights, AReplacedFileKeepsWhatItHad) {
          .folder = {kNobody, kNobody, 0755},
          .file = {kNobody, kNobody, 0644},
          .given = {.accessList = {}, .folderDefaults = {}, .security = "label"},
+         .modeAfter = 0644,
+         .inPlace = true},
+        // The kernel's guards for shared folders judge it as they judge `cat > file`: it may have been planted.
+        {.name = "another user's file in a folder that all may add to, written by the superuser",
+         .runner = 0,
+         .folder = {0, 0, 01777},
+         .file = {kNobody, kNobody, 0644},
+         .given = {},
          .modeAfter = 0644,
          .inPlace = true},
         // The kernel takes the bit away from a file of a group that the one who sets it is not in.
