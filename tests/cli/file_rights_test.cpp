@@ -211,9 +211,8 @@ struct LaidName {
 };
 
 TEST(FileRights, ANameLaidWhileANewFileIsWrittenIsLeftAsItIs) {
-#ifndef __linux__
-    GTEST_SKIP() << "the temporary file is caught as it is made through inotify, on Linux";
-#else
+    if (test::creationWatchPath().empty())
+        GTEST_SKIP() << "the tool is stopped at its temporary file by a library preloaded on Linux";
     const test::Sandbox sandbox;
     if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
     const test::ToolForOthers copied = makeSharedFolder(sandbox);
@@ -224,10 +223,10 @@ TEST(FileRights, ANameLaidWhileANewFileIsWrittenIsLeftAsItIs) {
          {LaidName{"shared", true, "File exists"}, {"team", true, "File exists"}, {"team", false, "File exists"}}) {
         SCOPED_TRACE(laid.folder + (laid.link ? ", a link" : ", a file"));
         const std::string path = laid.folder + "/out.json";
-        test::FolderWatch watch(sandbox.path(laid.folder));
         test::Started tool = sandbox.start(
-            test::asUser({.uid = kNobody, .groups = {kTeam}}, {copied.binary, "enginecalc", "in.json", path}));
-        ASSERT_TRUE(watch.stopAtTemporary(tool, sandbox.path(laid.folder))) << "no temporary file was caught";
+            test::asUser({.uid = kNobody, .groups = {kTeam}}, {copied.binary, "enginecalc", "in.json", path}),
+            {{"LD_PRELOAD", copied.creationWatch}, {"ZOREZ_STOP_AT_TEMPORARY", "1"}});
+        ASSERT_TRUE(tool.awaitStop()) << "the tool made no temporary file";
         if (laid.link) {
             std::filesystem::create_symlink("../private.json", sandbox.path(path));
             ASSERT_EQ(lchown(sandbox.path(path).c_str(), kAlice, kAlice), 0);
@@ -247,7 +246,6 @@ TEST(FileRights, ANameLaidWhileANewFileIsWrittenIsLeftAsItIs) {
         EXPECT_EQ(filesIn(sandbox.path(laid.folder)).size(), 1U);  // what was laid, alone
         std::filesystem::remove(sandbox.path(path));
     }
-#endif
 }
 
 /// What another user does under the name of their file while the tool is about to write it in place.
