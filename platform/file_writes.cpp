@@ -58,7 +58,7 @@ bool givesWayToInPlace(Stage stage, std::error_code error) {
         case Stage::make:
             return error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
                    error == std::errc::read_only_file_system;
-        case Stage::dress: return true;
+        case Stage::dress: return error != std::errc::no_space_on_device && error.value() != EDQUOT;
         case Stage::rename: return error == std::errc::device_or_resource_busy || error == std::errc::cross_device_link;
         case Stage::fill: return false;
     }
@@ -94,37 +94,27 @@ struct OpenedInPlace {
     bool madeAnew = false;  ///< Whether the open itself made the file, the name being free.
 };
 
-/// Opens the name of the target as `flags` say. A name where nothing could be looked at is made anew or not at all.
-/// One that may have been planted in a shared folder is opened with O_CREAT, as `cat > file` opens it, so that the
-/// kernel's guards judge it as they would judge that. Elsewhere they cannot apply, and nothing is made unless the name
-/// was freed since the look; it is then made anew, and a file laid there meanwhile is not taken for one that the open
-/// made.
+/// Opens the name of the target as `flags` say, and never with O_CREAT where a file is, so that it makes none unawares:
+/// a name that was found free, or could not be looked at, or was freed since the look, is made anew or not at all, and
+/// a file laid there meanwhile is not taken for one that the open made. The kernel's guards for shared folders, which
+/// judge only an open with O_CREAT of a file that is there, were applied at the look.
 OpenedInPlace openInPlace(const WriteTarget& target, int flags) {
     const char* const path = target.path.c_str();
     if (target.othersDescriptor) return {.descriptor = open(path, flags), .madeAnew = false};
-    if (!target.found) return {.descriptor = open(path, flags | O_CREAT | O_EXCL, kNewFileMode), .madeAnew = true};
-    if (target.mayBePlanted) return {.descriptor = open(path, flags | O_CREAT, kNewFileMode), .madeAnew = false};
-    const int descriptor = open(path, flags);
-    if (descriptor >= 0 || errno != ENOENT) return {.descriptor = descriptor, .madeAnew = false};
+    if (target.found) {
+        const int descriptor = open(path, flags);
+        if (descriptor >= 0 || errno != ENOENT) return {.descriptor = descriptor, .madeAnew = false};
+    }
     return {.descriptor = open(path, flags | O_CREAT | O_EXCL, kNewFileMode), .madeAnew = true};
 }
 
-/// Whether the file open as `opened` is the one to write: one that the open made, or the one that was looked at, which
-/// the held descriptor keeps from giving its number to a file laid under the name since. In a shared folder the open
-/// may have made the file without knowing it; there no other user but the folder's owner and the superuser can lay a
-/// file of the process's user's, so a regular one that is empty and bears that one name is taken for one it made.
-bool isTheOneToWrite(const struct stat& opened, const WriteTarget& target, bool madeAnew) {
-    if (madeAnew || !target.found || isSameFile(opened, *target.found)) return true;
-    return target.mayBePlanted && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() && opened.st_size == 0 &&
-           opened.st_nlink == 1;
-}
-
-/// Writes the bytes into the file open as `descriptor` once it is seen to be the one to write, a regular file cut
-/// first. Another is neither cut nor written, nor waited for.
+/// Writes the bytes into the file open as `file` once it is seen to be the one to write: one that the open made, or
+/// the one that was looked at, which the held descriptor keeps from giving its number to a file laid under the name
+/// since. A regular file is cut first; another file is neither cut nor written.
 std::error_code writeOpened(const OpenedInPlace& file, const WriteTarget& target, std::span<const std::byte> bytes) {
     struct stat opened {};
     if (fstat(file.descriptor, &opened) != 0) return lastError();
-    if (!isTheOneToWrite(opened, target, file.madeAnew)) return refused();
+    if (!file.madeAnew && target.found && !isSameFile(opened, *target.found)) return refused();
     if (const int flags = fcntl(file.descriptor, F_GETFL);
         flags < 0 || fcntl(file.descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return lastError();
@@ -132,18 +122,28 @@ std::error_code writeOpened(const OpenedInPlace& file, const WriteTarget& target
     return writeAll(file.descriptor, bytes);
 }
 
+/// Removes the file `made` under `path` as long as the name still bears it.
+void removeWhileNamed(const std::string& path, const struct stat& made) {
+    struct stat named {};
+    if (lstat(path.c_str(), &named) == 0 && isSameFile(made, named)) unlink(path.c_str());
+}
+
 /// Opens the file that was looked at as it is, cuts a regular one and writes the bytes.
 std::error_code writeInPlace(const WriteTarget& target, std::span<const std::byte> bytes) {
     const int flags = inPlaceFlags(target);
     const OpenedInPlace file = openInPlace(target, flags);
     if (file.descriptor < 0) {
-        // A link, or a FIFO without a reader, where a file was looked at; a file where its name was found free.
+        // A link, or a FIFO without a reader, where a file was looked at; a file where the name was found free.
         const bool laidSince = (errno == ELOOP && (flags & O_NOFOLLOW) != 0) ||
                                (errno == ENXIO && (flags & O_NONBLOCK) != 0) || (errno == EEXIST && target.found);
         return laidSince ? refused() : lastError();
     }
-    const std::error_code error = writeOpened(file, target, bytes);
-    if (close(file.descriptor) != 0 && !error) return lastError();
+    // A file that the open made and the write could not fill is not left behind.
+    struct stat made {};
+    const bool removable = file.madeAnew && fstat(file.descriptor, &made) == 0;
+    std::error_code error = writeOpened(file, target, bytes);
+    if (close(file.descriptor) != 0 && !error) error = lastError();
+    if (error && removable) removeWhileNamed(target.path, made);
     return error;
 }
 

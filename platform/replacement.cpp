@@ -84,28 +84,43 @@ Replacement::Replacement(const std::filesystem::path& target, mode_t mode) : tar
     std::random_device entropy;
     for (int attempt = 0; attempt < kNamesToTry && descriptor_ < 0; ++attempt) {
         name_ = fmt::format(".{}.{:08x}", stem, entropy());
-        const SignalsHeldBack heldBack;  // no signal between the making and the arming
-        descriptor_ = openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (descriptor_ < 0) {
-            creationError_ = lastError();  // before the signals are let through again, which may change errno
-            if (creationError_ != std::errc::file_exists) break;
-        } else {
-            creationError_.clear();
-            removal_.arm(folder_, name_);
-        }
+        creationError_ = make(mode);
+        if (creationError_ && creationError_ != std::errc::file_exists) break;
     }
-    if (descriptor_ >= 0 && fstat(descriptor_, &made_) != 0) creationError_ = lastError();
     holding_ = descriptor_ >= 0;
 }
 
 Replacement::~Replacement() {
-    if (descriptor_ >= 0) close(descriptor_);
     {
         const SignalsHeldBack heldBack;  // no signal between the removal and the disarming
-        if (holding_ && bearsTheFile()) unlinkat(folder_, name_.c_str(), 0);
+        if (holding_) removeOrEmpty();
         removal_.disarm();
     }
+    if (descriptor_ >= 0) close(descriptor_);
     if (folder_ >= 0) close(folder_);
+}
+
+std::error_code Replacement::make(mode_t mode) {
+    const SignalsHeldBack heldBack;  // no signal between the making and the arming
+    const int descriptor = openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (descriptor < 0) return lastError();  // read before the signals are let through again, which may change errno
+    if (fstat(descriptor, &made_) != 0) {
+        const std::error_code error = lastError();
+        unlinkat(folder_, name_.c_str(), 0);
+        close(descriptor);
+        return error;
+    }
+    descriptor_ = descriptor;
+    removal_.arm(folder_, name_, descriptor_, made_);
+    return {};
+}
+
+void Replacement::removeOrEmpty() const {
+    if (bearsTheFile()) {
+        unlinkat(folder_, name_.c_str(), 0);
+    } else if (descriptor_ >= 0) {
+        [[maybe_unused]] const int emptied = ftruncate(descriptor_, 0);  // nothing more to be done where it fails
+    }
 }
 
 std::error_code Replacement::dress(int original) const {
@@ -120,10 +135,8 @@ std::error_code Replacement::dress(int original) const {
     return {};
 }
 
-std::error_code Replacement::sync() {
-    if (fsync(descriptor_) != 0) return lastError();
-    if (close(std::exchange(descriptor_, -1)) != 0) return lastError();
-    return {};
+std::error_code Replacement::sync() const {
+    return fsync(descriptor_) == 0 ? std::error_code{} : lastError();
 }
 
 bool Replacement::bearsTheFile() const {
@@ -139,7 +152,13 @@ std::error_code Replacement::takePlace(bool onlyNew) {
     if (!renamed) return lastError();
     holding_ = false;
     removal_.disarm();
-    return {};
+    // Closed only once disarmed, so that no signal empties a descriptor that the process has given to another file.
+    const std::error_code closing = close(std::exchange(descriptor_, -1)) == 0 ? std::error_code{} : lastError();
+    // Another file renamed over the temporary file's name just before, or over the target's just after.
+    struct stat named {};
+    if (fstatat(folder_, targetName_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !isSameFile(named, made_))
+        return refused();
+    return closing;
 }
 
 }  // namespace rilvo::platform

@@ -17,7 +17,9 @@ namespace rilvo::platform {
 std::error_code writeAll(int descriptor, std::span<const std::byte> bytes);
 
 /// A new file beside the target, under a name of its own that starts with a dot and is cut to fit the folder. Unless
-/// it takes the target's place, it is removed again. A signal that ends the process removes it too.
+/// it takes the target's place, it is removed again, and so it is by a signal that ends the process; only while that
+/// name bears it, since in a folder where others may rename another file may bear it by then. One that someone else
+/// has moved away is emptied instead, while the file is still open.
 class Replacement {
 public:
     /// Made with `mode`: private where it replaces a file, an ordinary create's where it makes a new one.
@@ -38,17 +40,22 @@ public:
     /// set-group-ID bit of a group that the process is not in, unless it is the superuser's.
     std::error_code dress(int original) const;
 
-    /// Flushes the file to the disk and closes it.
-    std::error_code sync();
+    /// Flushes the file's bytes to the disk.
+    std::error_code sync() const;
 
-    /// Renames the file over the target, or where `onlyNew`, to the target's name only while nothing bears it. Where
-    /// another file bears the temporary file's name by now, as one may in a folder where others rename, that one is
-    /// neither renamed nor removed, and the write is refused.
+    /// Renames the file over the target, or where `onlyNew`, to the target's name only while nothing bears it, and
+    /// closes it. Where another file bears the temporary file's name by now, that one is neither renamed nor removed,
+    /// and the write is refused; so it is where the target's name does not bear the file once it is renamed, as
+    /// another renamed over either name at that moment would have it. The folder is not flushed after the rename.
     std::error_code takePlace(bool onlyNew);
 
 private:
+    /// Makes the file under `name_` with `mode`, held open, and arms its removal; EEXIST where the name is taken.
+    std::error_code make(mode_t mode);
     /// Whether the temporary file's name still bears the file that was made under it.
     bool bearsTheFile() const;
+    /// Removes the file, or where its name bears another by now, empties it.
+    void removeOrEmpty() const;
 
     RemovalOnSignal removal_;  ///< Taken first, so that it lasts until the temporary file is gone.
     std::string targetName_;

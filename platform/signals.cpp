@@ -46,6 +46,9 @@ sigset_t handledSet;
 struct ArmedFile {
     int folder = -1;
     std::array<char, RemovalOnSignal::kLongestName + 1> name{};
+    int descriptor = -1;  ///< The file that was made under the name, open.
+    dev_t device = 0;     ///< With `number`, that file.
+    ino_t number = 0;
 };
 ArmedFile armedFile;
 /// Whether `armedFile` names a file. It is set only once the name is written, and cleared before it is written again.
@@ -103,7 +106,16 @@ AtStart actionAtStart(int signal) {
 
 void removeArmedFileAsTheProcessEnds() {
     endingUnderWay.store(true);
-    if (armed.load()) unlinkat(armedFile.folder, armedFile.name.data(), 0);
+    if (!armed.load()) return;
+    // Another file may bear the name by now, in a folder where others may rename; the one that was moved away is
+    // emptied.
+    struct stat named {};
+    if (fstatat(armedFile.folder, armedFile.name.data(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == armedFile.device && named.st_ino == armedFile.number) {
+        unlinkat(armedFile.folder, armedFile.name.data(), 0);
+    } else {
+        [[maybe_unused]] const int emptied = ftruncate(armedFile.descriptor, 0);
+    }
 }
 
 void endWritesCleanlyOnSignals() {
@@ -147,7 +159,7 @@ RemovalOnSignal::~RemovalOnSignal() {
     disarm();
 }
 
-void RemovalOnSignal::arm(int folder, std::string_view name) {
+void RemovalOnSignal::arm(int folder, std::string_view name, int descriptor, const struct stat& made) {
     disarm();
     if (name.size() > kLongestName) return;  // not cut: another file could bear the name cut off
     std::array<char, kLongestName + 1> held{};
@@ -160,6 +172,9 @@ void RemovalOnSignal::arm(int folder, std::string_view name) {
     if (endingUnderWay.load()) removeAndAwaitTheEnd();
     armedFile.folder = folder;
     armedFile.name = held;
+    armedFile.descriptor = descriptor;
+    armedFile.device = made.st_dev;
+    armedFile.number = made.st_ino;
     armed.store(true);
     armed_ = true;
     // A handler that started before the arming did not see it.

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace rilvo::platform {
 
 /// Called once at the start, before any thread. A write past a file-size limit then fails with "File too large", as on
@@ -54,10 +56,11 @@ public:
     RemovalOnSignal(const RemovalOnSignal&) = delete;
     RemovalOnSignal& operator=(const RemovalOnSignal&) = delete;
 
-    /// `name`, a file just made in the folder open as `folder`, which stays open until the disarming. A longer name
-    /// than `kLongestName` is not held. Where a signal is ending the process on another thread, the file is removed
-    /// here and the thread waits for the end.
-    void arm(int folder, std::string_view name);
+    /// `name`, the file `made` just made in the folder open as `folder` and itself open as `descriptor`, both of which
+    /// stay open until the disarming. A signal removes the name only while it bears that file; where another bears it
+    /// by then, the file is emptied instead. A longer name than `kLongestName` is not held. Where a signal is ending
+    /// the process on another thread, the file is removed here and the thread waits for the end.
+    void arm(int folder, std::string_view name, int descriptor, const struct stat& made);
     void disarm();
 
 private:

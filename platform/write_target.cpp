@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/errors.hpp"
+#include "platform/files.hpp"
 
 namespace rilvo::platform {
 
@@ -63,20 +65,36 @@ DescriptorLink descriptorLinked(const std::filesystem::path& link) {
     return {.isOne = true, .own = own ? descriptorNumbered(link.filename()) : std::nullopt};
 }
 
-/// Whether `name`, of `owner`'s, lies in a folder that those whom `openTo` names (S_IWOTH, S_IWGRP) may add to but only
-/// owners may clean, as /tmp, and belongs neither to the user running the process nor to the folder's owner: someone
-/// else may have laid it there, as the kernel's guards for shared folders take it.
-bool isOthersInSharedFolder(const std::filesystem::path& name, uid_t owner, mode_t openTo) {
+/// Who may add files to the folder of `name`, a file of `owner`'s, where that folder is sticky, so that only owners may
+/// clean it, as /tmp, and the file belongs neither to the user running the process nor to the folder's owner: S_IWOTH
+/// where anyone may, S_IWGRP where a group alone may, and 0 where no one else may or the file is no one else's. Someone
+/// else may have laid such a file there, as the kernel's guards for shared folders take it.
+mode_t othersWhoMayLayIt(const std::filesystem::path& name, uid_t owner) {
     struct stat folder {};
-    if (stat(folderOf(name).c_str(), &folder) != 0) return false;
-    return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & openTo) != 0 && owner != geteuid() &&
-           owner != folder.st_uid;
+    if (stat(folderOf(name).c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return 0;
+    if (owner == geteuid() || owner == folder.st_uid) return 0;
+    if ((folder.st_mode & S_IWOTH) != 0) return S_IWOTH;
+    return folder.st_mode & S_IWGRP;
 }
 
 /// Whether the kernel's guard against planted links would keep a process from following `link`, one that anyone may
 /// add to its folder: it may have been laid to make the process write where its owner may not.
 bool isPlanted(const std::filesystem::path& link, const struct stat& linkStatus) {
-    return isOthersInSharedFolder(link, linkStatus.st_uid, S_IWOTH);
+    return othersWhoMayLayIt(link, linkStatus.st_uid) == S_IWOTH;
+}
+
+/// How strictly the kernel guards regular files or FIFOs (`kind`) in shared folders against an open with O_CREAT, as
+/// `cat > file` opens them: 0 not at all, 1 in folders that anyone may add to, 2 in those that a group may add to as
+/// well. Linux says so in /proc/sys/fs; where that cannot be read, as without /proc, or elsewhere, 0.
+long guardLevel(mode_t kind) {
+#ifdef __linux__
+    const char* const setting = kind == S_IFIFO ? "/proc/sys/fs/protected_fifos" : "/proc/sys/fs/protected_regular";
+    const std::optional<std::string> level = readText(setting);
+    return level ? std::strtol(level->c_str(), nullptr, 10) : 0;
+#else
+    static_cast<void>(kind);
+    return 0;
+#endif
 }
 
 /// How the last component of a name is taken where it is a link.
@@ -144,9 +162,14 @@ WriteTarget seen(const std::filesystem::path& name, Look look) {
     WriteTarget target{.path = name, .found = look.status};
     // A file that may not be written is not replaced either, although its folder would allow that.
     if (S_ISREG(look.status.st_mode)) target.refusal = whyNotWritable(name, look);
-    // The guards judge regular files and FIFOs, in folders that anyone may add to or, at their strictest, a group.
-    target.mayBePlanted = (S_ISREG(look.status.st_mode) || S_ISFIFO(look.status.st_mode)) &&
-                          isOthersInSharedFolder(name, look.status.st_uid, S_IWOTH | S_IWGRP);
+    // The kernel's guards judge regular files and FIFOs. The tool opens a file that was there without O_CREAT, so
+    // that it never makes one unawares, and applies their rule itself.
+    if (S_ISREG(look.status.st_mode) || S_ISFIFO(look.status.st_mode)) {
+        const mode_t layers = othersWhoMayLayIt(name, look.status.st_uid);
+        const long level = layers == 0 ? 0 : guardLevel(look.status.st_mode & S_IFMT);
+        target.mayBePlanted = layers != 0;
+        if ((layers == S_IWOTH && level >= 1) || (layers == S_IWGRP && level >= 2)) target.refusal = refused();
+    }
     target.held = std::move(look.held);
     return target;
 }

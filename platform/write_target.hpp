@@ -28,7 +28,8 @@ struct WriteTarget {
     Descriptor held;
     /// Whether the file found, a regular file or a FIFO, lies in a sticky folder that others may add to, as /tmp, and
     /// belongs neither to the process's user nor to the folder's owner: one that someone else may have laid there to
-    /// catch the process's bytes, which the kernel's guards for shared folders judge when it is opened with O_CREAT.
+    /// catch the process's bytes. Where the kernel's guard for its kind (fs.protected_regular, fs.protected_fifos)
+    /// would refuse to open it with O_CREAT, as `cat > file` opens it, it is refused with EACCES as well.
     bool mayBePlanted = false;
     bool absent = false;  ///< Whether there was no file of that name.
 };

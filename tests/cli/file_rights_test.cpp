@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -58,6 +59,21 @@ test::ToolForOthers makeSharedFolder(const test::Sandbox& sandbox) {
 /// How many names a folder holds, which are not opened: one may be a FIFO.
 std::ptrdiff_t namesIn(const std::string& folder) {
     return std::distance(std::filesystem::directory_iterator(folder), {});
+}
+
+/// Why the tool cannot be run here as another user and stopped at a chosen moment of its write, by the library that
+/// the tests preload into it on Linux; nothing where it can.
+std::optional<std::string> cannotStopTheToolAsOthers(const test::Sandbox& sandbox) {
+    if (test::creationWatchPath().empty()) return "the tool is stopped by a library preloaded on Linux";
+    return test::cannotRunAsOthers(sandbox);
+}
+
+/// Makes the sandbox's folder "hers", which anyone may add to and only owners clean, as /tmp, but which is alice's: the
+/// kernel's guards for shared folders never take her files there for planted ones, whatever this machine sets them to.
+void makeAlicesSharedFolder(const test::Sandbox& sandbox) {
+    std::filesystem::create_directories(sandbox.path("hers"));
+    if (chown(sandbox.path("hers").c_str(), kAlice, kAlice) != 0 || chmod(sandbox.path("hers").c_str(), 01777) != 0)
+        ADD_FAILURE() << "cannot give the folder hers to alice";
 }
 
 /// Makes the sandbox's folder "team", the superuser's, which the team may use as `mode` says.
@@ -211,10 +227,8 @@ struct LaidName {
 };
 
 TEST(FileRights, ANameLaidWhileANewFileIsWrittenIsLeftAsItIs) {
-    if (test::creationWatchPath().empty())
-        GTEST_SKIP() << "the tool is stopped at its temporary file by a library preloaded on Linux";
     const test::Sandbox sandbox;
-    if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    if (const auto reason = cannotStopTheToolAsOthers(sandbox)) GTEST_SKIP() << *reason;
     const test::ToolForOthers copied = makeSharedFolder(sandbox);
     writeRunnersPrivateFile(sandbox);
     // A team's folder, which its members may write: no sticky bit keeps one from another's names.
@@ -256,15 +270,15 @@ enum class Swap {
     /// Made where the file was, at once: where nothing held the file, ext4 would give the FIFO the file's number.
     removedThenAFifoWithAReader,
     removed,  ///< And nothing laid: the open makes a new file, as `cat > file` would.
-    /// An empty file of the runner's, which the runner made beside it and alice renames over it, as a member of the
-    /// team that the folder is open to may: it is no file that the open made.
+    /// An empty file of the runner's in the team's folder, which alice, a member of the team, renames over it: it is
+    /// no file that the open made.
     runnersEmptyFile,
 };
 
 /// Alice's file, which anyone may write but only she may replace, in a folder of the sandbox: the runner, a member of
 /// the team, writes it in place. What she does to its name meanwhile, and whether the runner's results are written.
 struct SwappedName {
-    std::string folder;  ///< "shared", sticky and open to all, or "team", open to the team.
+    std::string folder;  ///< "hers", sticky and open to all, or "team", open to the team.
     Swap swap;
     bool written;
 };
@@ -289,10 +303,10 @@ int layUnder(const std::string& theirs, const SwappedName& swapped, const test::
             giveTo(theirs, kAlice);
             return open(theirs.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         case Swap::removed: std::filesystem::remove(theirs); return -1;
-        case Swap::runnersEmptyFile:
-            sandbox.write(swapped.folder + "/laid", "");
-            giveTo(laid, kNobody);
-            std::filesystem::rename(laid, theirs);
+        case Swap::runnersEmptyFile:  // from the team's folder, where alice may rename it
+            sandbox.write("team/empty", "");
+            giveTo(sandbox.path("team/empty"), kNobody);
+            std::filesystem::rename(sandbox.path("team/empty"), theirs);
             return -1;
     }
     giveTo(laid, kAlice);
@@ -301,19 +315,19 @@ int layUnder(const std::string& theirs, const SwappedName& swapped, const test::
 }
 
 TEST(FileRights, AFileWrittenInPlaceIsTheOneThatWasLookedAt) {
-    if (test::creationWatchPath().empty())
-        GTEST_SKIP() << "the tool is stopped at its open by a library preloaded on Linux";
     const test::Sandbox sandbox;
-    if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    if (const auto reason = cannotStopTheToolAsOthers(sandbox)) GTEST_SKIP() << *reason;
     const test::ToolForOthers copied = makeSharedFolder(sandbox);
+    makeAlicesSharedFolder(sandbox);
     makeTeamFolder(sandbox, 0775);
     writeRunnersPrivateFile(sandbox);
     const SwappedName swaps[] = {
-        {"shared", Swap::linkToTheRunnersFile, false},
-        {"shared", Swap::anotherFile, false},
-        {"shared", Swap::fifo, false},
-        {"shared", Swap::removedThenAFifoWithAReader, false},
-        {"shared", Swap::removed, true},
+        {"hers", Swap::linkToTheRunnersFile, false},
+        {"hers", Swap::anotherFile, false},
+        {"hers", Swap::fifo, false},
+        {"hers", Swap::removedThenAFifoWithAReader, false},
+        {"hers", Swap::removed, true},
+        {"hers", Swap::runnersEmptyFile, false},
         {"team", Swap::runnersEmptyFile, false},
         {"team", Swap::removedThenAFifoWithAReader, false},
         {"team", Swap::removed, true},
@@ -355,6 +369,106 @@ TEST(FileRights, AFileWrittenInPlaceIsTheOneThatWasLookedAt) {
         }
         EXPECT_EQ(namesIn(sandbox.path(swapped.folder)), 1);  // nothing of the tool's besides
         std::filesystem::remove(theirs);
+    }
+}
+
+TEST(FileRights, AFileThatAWriteInPlaceMadeAndCouldNotFillIsNotLeftBehind) {
+    const test::Sandbox sandbox;
+    if (const auto reason = cannotStopTheToolAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    const test::ToolForOthers copied = makeSharedFolder(sandbox);
+    makeAlicesSharedFolder(sandbox);
+    // Results of more than the one block that every file of the tool's may hold.
+    std::filesystem::copy_file(test::sourcePath("examples/sloppy-take.json"), sandbox.path("take.json"));
+    std::filesystem::permissions(sandbox.path("take.json"), std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    const std::string theirs = sandbox.path("hers/theirs.json");
+    sandbox.write("hers/theirs.json", "alice's earlier result");
+    ASSERT_EQ(chown(theirs.c_str(), kAlice, kAlice), 0);
+    ASSERT_EQ(chmod(theirs.c_str(), 0666), 0);
+    std::vector<std::string> command{"sh", "-c", R"(ulimit -f 1 && exec "$@")", "sh"};
+    for (const std::string& word :
+         test::asUser({.uid = kNobody, .groups = {}}, {copied.binary, "enginecalc", "take.json", "hers/theirs.json"}))
+        command.push_back(word);
+    test::Started tool =
+        sandbox.start(command, {{"LD_PRELOAD", copied.creationWatch}, {"ZOREZ_STOP_AT_OPEN", "theirs.json"}});
+    ASSERT_TRUE(tool.awaitStop()) << "the tool did not come to its open";
+    std::filesystem::remove(theirs);  // the open makes the file anew
+    tool.resume();
+    const Finished run = tool.wait(std::chrono::seconds(60));
+
+    EXPECT_EQ(run.output, "enginecalc: cannot write hers/theirs.json: File too large\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(namesIn(sandbox.path("hers")), 0);
+}
+
+/// Alice's file or FIFO, which anyone may write, in a sticky folder of the superuser's that others may add to: one that
+/// she may have laid there to catch the runner's bytes. How strictly the kernel guards such files, and whether the
+/// write is refused, as `cat > file` would be.
+struct GuardedFile {
+    std::string name;
+    uid_t runner;  ///< The superuser, who would replace any other file of another user's, or nobody.
+    mode_t folderMode;
+    bool fifo;
+    int level;     ///< Of fs.protected_regular, or of fs.protected_fifos for a FIFO.
+    bool refused;  ///< Else written in place.
+};
+
+TEST(FileRights, AFileThatMayHaveBeenPlantedIsRefusedWhereTheKernelGuardsAgainstIt) {
+    const test::Sandbox sandbox;
+    if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    const test::ToolForOthers copied = makeSharedFolder(sandbox);
+    // The tool reads the guards' levels from /proc/sys/fs, which a mount namespace of the test's own shows with the
+    // level given; the kernel's own setting is left as it is. A tool that waited for a FIFO's reader is ended.
+    const auto runWithLevel = [&](const std::string& setting, int level, const std::vector<std::string>& command) {
+        sandbox.write("level", fmt::format("{}\n", level));
+        std::vector<std::string> words{
+            "unshare", "-m", "sh", "-c", "mount --bind level /proc/sys/fs/" + setting + R"( && exec "$@")", "sh"};
+        words.insert(words.end(), command.begin(), command.end());
+        return sandbox.start(words).wait(std::chrono::seconds(60));
+    };
+    if (runWithLevel("protected_regular", 1, {"true"}).status != 0)
+        GTEST_SKIP() << "this machine lets no test mount a file";
+    const GuardedFile guarded[] = {
+        {"open to all, guarded", kNobody, 01777, false, 1, true},
+        {"open to all, not guarded", kNobody, 01777, false, 0, false},
+        {"open to the team, guarded where all may add", kNobody, 01775, false, 1, false},
+        {"open to the team, guarded where a group may add", kNobody, 01775, false, 2, true},
+        {"a FIFO open to all, guarded", kNobody, 01777, true, 1, true},
+        {"open to all, guarded, for the superuser too", 0, 01777, false, 1, true},
+        {"open to all, not guarded, for the superuser", 0, 01777, false, 0, false},
+    };
+    for (const GuardedFile& file : guarded) {
+        SCOPED_TRACE(file.name);
+        std::filesystem::create_directories(sandbox.path("guarded"));
+        ASSERT_EQ(chown(sandbox.path("guarded").c_str(), 0, kTeam), 0);
+        ASSERT_EQ(chmod(sandbox.path("guarded").c_str(), file.folderMode), 0);
+        const std::string theirs = sandbox.path("guarded/theirs.json");
+        if (file.fifo) {
+            ASSERT_EQ(mkfifo(theirs.c_str(), 0666), 0);
+        } else {
+            sandbox.write("guarded/theirs.json", "alice's earlier result");
+        }
+        ASSERT_EQ(chown(theirs.c_str(), kAlice, kAlice), 0);
+        ASSERT_EQ(chmod(theirs.c_str(), 0666), 0);
+        const ino_t before = statusOf(theirs).st_ino;
+
+        const std::vector<std::string> command{copied.binary, "enginecalc", "in.json", "guarded/theirs.json"};
+        const Finished run =
+            runWithLevel(file.fifo ? "protected_fifos" : "protected_regular", file.level,
+                         file.runner == 0 ? command : test::asUser({.uid = file.runner, .groups = {kTeam}}, command));
+        if (file.refused) {
+            EXPECT_EQ(run.output, "enginecalc: cannot write guarded/theirs.json: Permission denied\n");
+            EXPECT_EQ(run.status, 1);
+        } else {
+            EXPECT_EQ(run.status, 0) << run.output;
+        }
+        if (!file.fifo) {
+            EXPECT_EQ(sandbox.read("guarded/theirs.json"), file.refused ? "alice's earlier result" : kResults);
+        }
+        EXPECT_EQ(statusOf(theirs).st_uid, kAlice);
+        EXPECT_EQ(statusOf(theirs).st_ino, before);
+        EXPECT_EQ(namesIn(sandbox.path("guarded")), 1);
+        std::filesystem::remove_all(sandbox.path("guarded"));
     }
 }
 
@@ -524,10 +638,8 @@ enum class LaidOver {
 };
 
 TEST(FileRights, AReplacementTakesTheRightsOfTheFileThatWasLookedAt) {
-    if (test::creationWatchPath().empty())
-        GTEST_SKIP() << "the tool is stopped at its temporary file by a library preloaded on Linux";
     const test::Sandbox sandbox;
-    if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    if (const auto reason = cannotStopTheToolAsOthers(sandbox)) GTEST_SKIP() << *reason;
     const test::ToolForOthers copied = makeSharedFolder(sandbox);
     // A team's folder whose new files take its group, as `chmod g+s` makes it.
     makeTeamFolder(sandbox, 02775);
@@ -589,34 +701,43 @@ TEST(FileRights, AReplacementTakesTheRightsOfTheFileThatWasLookedAt) {
 }
 
 TEST(FileRights, AFileLaidUnderTheTemporaryFilesNameTakesNoOtherName) {
-    if (test::creationWatchPath().empty())
-        GTEST_SKIP() << "the tool is stopped at its temporary file by a library preloaded on Linux";
     const test::Sandbox sandbox;
-    if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    if (const auto reason = cannotStopTheToolAsOthers(sandbox)) GTEST_SKIP() << *reason;
     const test::ToolForOthers copied = makeSharedFolder(sandbox);
-    makeTeamFolder(sandbox, 02775);
-    sandbox.write("team/out.json", "alice's earlier result");
-    ASSERT_EQ(chown(sandbox.path("team/out.json").c_str(), kAlice, kTeam), 0);
-    test::Started tool = sandbox.start(
-        test::asUser({.uid = kAlice, .groups = {kTeam}}, {copied.binary, "enginecalc", "in.json", "team/out.json"}),
-        {{"LD_PRELOAD", copied.creationWatch}, {"ZOREZ_STOP_AT_TEMPORARY", "1"}});
-    ASSERT_TRUE(tool.awaitStop()) << "the tool made no temporary file";
-    // Bob, of the team, takes the temporary file away and lays a file of his under its name.
-    std::string temporary;
-    for (const auto& [name, bytes] : filesIn(sandbox.path("team"))) {
-        if (name.starts_with(".")) temporary = "team/" + name;
-    }
-    ASSERT_FALSE(temporary.empty());
-    std::filesystem::rename(sandbox.path(temporary), sandbox.path("team/taken"));
-    sandbox.write(temporary, "bob's");
-    ASSERT_EQ(chown(sandbox.path(temporary).c_str(), kBob, kTeam), 0);
-    tool.resume();
-    const Finished run = tool.wait();
+    // The tool goes on, or a signal ends it.
+    for (const int ending : {0, SIGTERM}) {
+        SCOPED_TRACE(ending);
+        makeTeamFolder(sandbox, 02775);
+        sandbox.write("team/out.json", "alice's earlier result");
+        ASSERT_EQ(chown(sandbox.path("team/out.json").c_str(), kAlice, kTeam), 0);
+        test::Started tool = sandbox.start(
+            test::asUser({.uid = kAlice, .groups = {kTeam}}, {copied.binary, "enginecalc", "in.json", "team/out.json"}),
+            {{"LD_PRELOAD", copied.creationWatch}, {"ZOREZ_STOP_AT_TEMPORARY", "1"}});
+        ASSERT_TRUE(tool.awaitStop()) << "the tool made no temporary file";
+        // Bob, of the team, takes the temporary file away and lays a file of his under its name.
+        std::string temporary;
+        for (const auto& [name, bytes] : filesIn(sandbox.path("team"))) {
+            if (name.starts_with(".")) temporary = "team/" + name;
+        }
+        ASSERT_FALSE(temporary.empty());
+        std::filesystem::rename(sandbox.path(temporary), sandbox.path("team/taken"));
+        sandbox.write(temporary, "bob's");
+        ASSERT_EQ(chown(sandbox.path(temporary).c_str(), kBob, kTeam), 0);
+        if (ending != 0) tool.signal(ending);
+        tool.resume();
+        const Finished run = tool.wait();
 
-    EXPECT_EQ(run.output, "enginecalc: cannot write team/out.json: Permission denied\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(sandbox.read("team/out.json"), "alice's earlier result");
-    EXPECT_EQ(sandbox.read(temporary), "bob's");
+        if (ending != 0) {
+            EXPECT_EQ(run.status, -ending) << run.output;
+        } else {
+            EXPECT_EQ(run.output, "enginecalc: cannot write team/out.json: Permission denied\n");
+            EXPECT_EQ(run.status, 1);
+        }
+        EXPECT_EQ(sandbox.read("team/out.json"), "alice's earlier result");
+        EXPECT_EQ(sandbox.read(temporary), "bob's");
+        EXPECT_EQ(sandbox.read("team/taken"), "");  // the tool's, emptied
+        std::filesystem::remove_all(sandbox.path("team"));
+    }
 }
 
 /// Who owns a file or a folder, and its mode.
@@ -685,14 +806,6 @@ TEST(FileRights, AReplacedFileKeepsWhatItHad) {
          .folder = {kNobody, kNobody, 0755},
          .file = {kNobody, kNobody, 0644},
          .given = {.accessList = {}, .folderDefaults = {}, .security = "label"},
-         .modeAfter = 0644,
-         .inPlace = true},
-        // The kernel's guards for shared folders judge it as they judge `cat > file`: it may have been planted.
-        {.name = "another user's file in a folder that all may add to, written by the superuser",
-         .runner = 0,
-         .folder = {0, 0, 01777},
-         .file = {kNobody, kNobody, 0644},
-         .given = {},
          .modeAfter = 0644,
          .inPlace = true},
         // The kernel takes the bit away from a file of a group that the one who sets it is not in.
