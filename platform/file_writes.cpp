@@ -16,6 +16,7 @@
 #include "platform/errors.hpp"
 #include "platform/files.hpp"
 #include "platform/replacement.hpp"
+#include "platform/signals.hpp"
 #include "platform/write_target.hpp"
 
 namespace rilvo::platform {
@@ -77,8 +78,9 @@ constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPrivateMode = 0600;
 
 /// How the name of a target that was looked at is opened for a write in place: without following a last link, unless
-/// the link is another process's descriptor or one of a loop, and without waiting for a reader where a regular file
-/// was looked at, since a FIFO laid under its name would hold the open until one came.
+/// the look stopped at one (another process's descriptor, a link of a loop, or one that could not be read), and
+/// without waiting for a reader where a regular file was looked at, since a FIFO laid under its name would hold the
+/// open until one came.
 int inPlaceFlags(const WriteTarget& target) {
     const bool wasALink = target.found && S_ISLNK(target.found->st_mode);
     const bool wasRegular = target.found && S_ISREG(target.found->st_mode);
@@ -92,25 +94,43 @@ int inPlaceFlags(const WriteTarget& target) {
 struct OpenedInPlace {
     int descriptor = -1;
     bool madeAnew = false;  ///< Whether the open itself made the file, the name being free.
+    struct stat made {};    ///< That file, as it was made.
 };
+
+/// Opens `target.name` in the folder where it was looked at, or the path where no folder could be held, as `flags`
+/// say.
+int openTarget(const WriteTarget& target, int flags) {
+    return target.folder ? openat(target.folder.get(), target.name.c_str(), flags, kNewFileMode)
+                         : open(target.path.c_str(), flags, kNewFileMode);
+}
+
+/// Makes the target's name anew or not at all, and arms `removal` with it, with no signal between the two, so that a
+/// signal that ends the process before the file holds every byte removes it.
+OpenedInPlace makeAnew(const WriteTarget& target, int flags, RemovalOnSignal& removal) {
+    const SignalsHeldBack heldBack;
+    OpenedInPlace file{.descriptor = openTarget(target, flags | O_CREAT | O_EXCL), .madeAnew = true};
+    if (file.descriptor < 0) return file;
+    if (fstat(file.descriptor, &file.made) == 0 && target.folder)
+        removal.arm(target.folder.get(), target.name, file.descriptor, file.made);
+    return file;
+}
 
 /// Opens the name of the target as `flags` say, and never with O_CREAT where a file is, so that it makes none unawares:
 /// a name that was found free, or could not be looked at, or was freed since the look, is made anew or not at all, and
 /// a file laid there meanwhile is not taken for one that the open made. The kernel's guards for shared folders, which
 /// judge only an open with O_CREAT of a file that is there, were applied at the look.
-OpenedInPlace openInPlace(const WriteTarget& target, int flags) {
-    const char* const path = target.path.c_str();
-    if (target.othersDescriptor) return {.descriptor = open(path, flags), .madeAnew = false};
+OpenedInPlace openInPlace(const WriteTarget& target, int flags, RemovalOnSignal& removal) {
+    if (target.othersDescriptor) return {.descriptor = open(target.path.c_str(), flags), .madeAnew = false};
     if (target.found) {
-        const int descriptor = open(path, flags);
+        const int descriptor = openTarget(target, flags);
         if (descriptor >= 0 || errno != ENOENT) return {.descriptor = descriptor, .madeAnew = false};
     }
-    return {.descriptor = open(path, flags | O_CREAT | O_EXCL, kNewFileMode), .madeAnew = true};
+    return makeAnew(target, flags, removal);
 }
 
 /// Writes the bytes into the file open as `file` once it is seen to be the one to write: one that the open made, or
 /// the one that was looked at, which the held descriptor keeps from giving its number to a file laid under the name
-/// since. A regular file is cut first; another file is neither cut nor written.
+/// since. A regular file is cut first; a FIFO or a device takes the bytes as it is.
 std::error_code writeOpened(const OpenedInPlace& file, const WriteTarget& target, std::span<const std::byte> bytes) {
     struct stat opened {};
     if (fstat(file.descriptor, &opened) != 0) return lastError();
@@ -122,28 +142,35 @@ std::error_code writeOpened(const OpenedInPlace& file, const WriteTarget& target
     return writeAll(file.descriptor, bytes);
 }
 
-/// Removes the file `made` under `path` as long as the name still bears it.
-void removeWhileNamed(const std::string& path, const struct stat& made) {
+/// Removes the file that `file` made as long as the name still bears it. In a folder where others may rename, another
+/// file may come to bear it between the look and the removal, which no call of the system keeps apart.
+void removeMadeAnew(const OpenedInPlace& file, const WriteTarget& target) {
     struct stat named {};
-    if (lstat(path.c_str(), &named) == 0 && isSameFile(made, named)) unlink(path.c_str());
+    if (!target.folder || fstatat(target.folder.get(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !isSameFile(file.made, named))
+        return;
+    unlinkat(target.folder.get(), target.name.c_str(), 0);
 }
 
 /// Opens the file that was looked at as it is, cuts a regular one and writes the bytes.
 std::error_code writeInPlace(const WriteTarget& target, std::span<const std::byte> bytes) {
     const int flags = inPlaceFlags(target);
-    const OpenedInPlace file = openInPlace(target, flags);
+    RemovalOnSignal removal;  // of a file that the open makes anew, until it holds every byte
+    const OpenedInPlace file = openInPlace(target, flags, removal);
     if (file.descriptor < 0) {
-        // A link, or a FIFO without a reader, where a file was looked at; a file where the name was found free.
+        // A link, or a FIFO without a reader, where a file was looked at; a file laid where that file was removed.
         const bool laidSince = (errno == ELOOP && (flags & O_NOFOLLOW) != 0) ||
                                (errno == ENXIO && (flags & O_NONBLOCK) != 0) || (errno == EEXIST && target.found);
         return laidSince ? refused() : lastError();
     }
-    // A file that the open made and the write could not fill is not left behind.
-    struct stat made {};
-    const bool removable = file.madeAnew && fstat(file.descriptor, &made) == 0;
     std::error_code error = writeOpened(file, target, bytes);
+    {
+        // A file that the open made and the write could not fill is not left behind.
+        const SignalsHeldBack heldBack;  // no signal between the removal and the disarming
+        if (error && file.madeAnew) removeMadeAnew(file, target);
+        removal.disarm();
+    }
     if (close(file.descriptor) != 0 && !error) error = lastError();
-    if (error && removable) removeWhileNamed(target.path, made);
     return error;
 }
 
@@ -156,7 +183,7 @@ struct Failure {
 /// Writes a temporary file and renames it over the target. A new file is made as an ordinary create makes it; one
 /// that replaces a file is private until it holds every byte and has what the old file had.
 Failure replace(const WriteTarget& target, std::span<const std::byte> bytes) {
-    Replacement replacement(target.path, target.found ? kPrivateMode : kNewFileMode);
+    Replacement replacement(target.folder.get(), target.name, target.found ? kPrivateMode : kNewFileMode);
     if (const std::error_code error = replacement.creationError()) return {.stage = Stage::make, .error = error};
     if (const std::error_code error = replacement.fill(bytes)) return {.stage = Stage::fill, .error = error};
     if (target.found) {
@@ -193,12 +220,14 @@ std::error_code writeFile(const std::string& path, std::span<const std::uint8_t>
 std::error_code createFolder(const std::string& path) {
     std::error_code ignored;
     std::filesystem::create_directories(path, ignored);
-    // A slash or a "." at the end would have the link followed before it is looked at, and so would "..", which the
-    // kernel takes from where the link leads: the name before them is the one to look at.
-    std::string link = std::filesystem::path(path).lexically_normal().string();
-    while (link.size() > 1 && link.ends_with('/')) link.pop_back();
+    // A slash, a "." or a ".." at the end would have the link followed before it is looked at, ".." from where the
+    // link leads: the name before them is the one to look at. It is looked at once, before the files are written.
+    std::filesystem::path link = path;
+    while (link.has_parent_path() && link.parent_path() != link &&
+           (!link.has_filename() || link.filename() == "." || link.filename() == ".."))
+        link = link.parent_path();
     // Its only refusal is that of a planted link: a file that may not be written was found, and is no folder.
-    const WriteTarget target = examineTarget(link);
+    const WriteTarget target = examineTarget(link.string());
     return target.found ? std::error_code{} : target.refusal;
 }
 

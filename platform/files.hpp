@@ -25,12 +25,13 @@ std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path);
 ///   kernel's own guard says. A file that may not be written is refused too.
 /// - What is not a regular file (a device, a FIFO, another process's descriptor) and a file of another user's, unless
 ///   the process is the superuser, are written in place; so is, for the superuser too, a file of another user's that
-///   may have been planted in a shared folder, which is refused with EACCES where the kernel's guard for its kind is
-///   on (see `WriteTarget::mayBePlanted`). The file that was looked at is held open, so that no other can be given its
-///   number meanwhile. The name is opened without following a link, never with O_CREAT where a file is, and, where a
-///   regular file was looked at, without waiting for a FIFO's reader. It is written only where it is the held file, or
-///   a new file that the open made where the name was freed meanwhile, which a failed write removes again. A failed
-///   write can cut any other file off.
+///   may have been planted in a shared folder, which is refused with EACCES where the kernel's guard for its kind
+///   would refuse it (see `WriteTarget::mayBePlanted`). The file that was looked at is held open, so that no other can
+///   be given its number meanwhile, and so is its folder, in which the rest of the write goes on whatever the path
+///   leads to by then. The name is opened there without following a link, never with O_CREAT where a file is, and,
+///   where a regular file was looked at, without waiting for a FIFO's reader. It is written only where it is the held
+///   file, or a new file that the open made where the name was freed meanwhile, which a failed write, or a signal
+///   that ends the process, removes again. A failed write can cut any other file off.
 /// - Any other file is replaced: the bytes go to a new file beside it, `.<name>.<hex>` with the name cut to fit the
 ///   folder, which takes the target's name once it holds every byte. One that replaces a file is readable by the
 ///   process's user alone until its bytes are written; it then takes the owner, group, extended attributes and access

@@ -20,16 +20,6 @@ namespace {
 
 constexpr mode_t kPermissionBits = 07777;
 
-/// How a folder is held while files are made, renamed and removed in it: for search alone where the system allows,
-/// so that a folder that may be entered and written, but not listed, serves too.
-#if defined(O_PATH)
-constexpr int kFolderAccess = O_PATH | O_DIRECTORY | O_CLOEXEC;
-#elif defined(O_SEARCH)
-constexpr int kFolderAccess = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
-#else
-constexpr int kFolderAccess = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-#endif
-
 /// The longest name that the folder's file system takes, in bytes, or 255, the common limit, where it does not say.
 std::size_t longestName(int folder) {
     constexpr long kCommonLongest = 255;
@@ -71,12 +61,8 @@ std::error_code writeAll(int descriptor, std::span<const std::byte> bytes) {
     return {};
 }
 
-Replacement::Replacement(const std::filesystem::path& target, mode_t mode) : targetName_(target.filename().string()) {
-    folder_ = open(folderOf(target).c_str(), kFolderAccess);
-    if (folder_ < 0) {
-        creationError_ = lastError();
-        return;
-    }
+Replacement::Replacement(int folder, std::string targetName, mode_t mode)
+    : folder_(folder), targetName_(std::move(targetName)) {
     constexpr std::size_t kAddedBytes = 10;  ///< A dot before the target's name, a dot and 8 hex digits after it.
     const std::size_t longest = std::min(longestName(folder_), RemovalOnSignal::kLongestName);
     const std::string_view stem = startOf(targetName_, longest > kAddedBytes ? longest - kAddedBytes : 0);
@@ -97,7 +83,6 @@ Replacement::~Replacement() {
         removal_.disarm();
     }
     if (descriptor_ >= 0) close(descriptor_);
-    if (folder_ >= 0) close(folder_);
 }
 
 std::error_code Replacement::make(mode_t mode) {
@@ -152,13 +137,14 @@ std::error_code Replacement::takePlace(bool onlyNew) {
     if (!renamed) return lastError();
     holding_ = false;
     removal_.disarm();
+    // Another file renamed over the temporary file's name just before, or over the target's just after. The file is
+    // still open, so that no other can have been given its number.
+    struct stat named {};
+    const bool taken =
+        fstatat(folder_, targetName_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && isSameFile(named, made_);
     // Closed only once disarmed, so that no signal empties a descriptor that the process has given to another file.
     const std::error_code closing = close(std::exchange(descriptor_, -1)) == 0 ? std::error_code{} : lastError();
-    // Another file renamed over the temporary file's name just before, or over the target's just after.
-    struct stat named {};
-    if (fstatat(folder_, targetName_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !isSameFile(named, made_))
-        return refused();
-    return closing;
+    return taken ? closing : refused();
 }
 
 }  // namespace rilvo::platform

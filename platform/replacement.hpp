@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <system_error>
@@ -22,8 +21,9 @@ std::error_code writeAll(int descriptor, std::span<const std::byte> bytes);
 /// has moved away is emptied instead, while the file is still open.
 class Replacement {
 public:
-    /// Made with `mode`: private where it replaces a file, an ordinary create's where it makes a new one.
-    Replacement(const std::filesystem::path& target, mode_t mode);
+    /// Made with `mode` beside `targetName` in the folder open as `folder`, which stays open while the replacement
+    /// lasts: private where it replaces a file, an ordinary create's where it makes a new one.
+    Replacement(int folder, std::string targetName, mode_t mode);
     ~Replacement();
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
@@ -58,13 +58,13 @@ private:
     void removeOrEmpty() const;
 
     RemovalOnSignal removal_;  ///< Taken first, so that it lasts until the temporary file is gone.
+    int folder_;               ///< The folder of the target, where the temporary file lies.
     std::string targetName_;
-    int folder_ = -1;   ///< The folder of the target, where the temporary file lies.
     std::string name_;  ///< The temporary file's.
     int descriptor_ = -1;
     struct stat made_ {};  ///< The temporary file, as it was made.
     std::error_code creationError_;
-    bool holding_ = false;  ///< Whether the temporary file is there under its own name.
+    bool holding_ = false;  ///< Whether the file is yet to take the target's name, and so to be removed at the end.
 };
 
 }  // namespace rilvo::platform

@@ -44,8 +44,10 @@ private:
 
 /// While it lives, the one file that a signal ending the process removes first: a name in a folder. One write at a
 /// time holds it; another waits. It is armed once the file is made and disarmed once the file is renamed or removed,
-/// both while the signals are held back, so that no signal finds the file there unarmed and none removes a file of
-/// someone else's that bears the name.
+/// both while the signals are held back, so that no signal finds the file there unarmed, and none removes a file of
+/// someone else's that bore the name before the file was made or bears it after the file is renamed. One that someone
+/// who may rename files in the folder lays under the name in the instant between the signal's look at it and its
+/// removal is removed all the same: no call of the system keeps the two together.
 class RemovalOnSignal {
 public:
     /// The longest name that it holds, in bytes: the longest that common file systems take.

@@ -23,6 +23,16 @@ std::filesystem::path folderOf(const std::filesystem::path& path) {
 
 namespace {
 
+/// How the folder of a target is held while its file is looked at, and made, renamed and removed in it: for search
+/// alone where the system allows, so that a folder that may be entered and written, but not listed, serves too.
+#if defined(O_PATH)
+constexpr int kFolderAccess = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#elif defined(O_SEARCH)
+constexpr int kFolderAccess = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderAccess = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
 /// Whether `text` is a number of digits alone, as the name of a descriptor or a process is.
 bool allDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -65,22 +75,16 @@ DescriptorLink descriptorLinked(const std::filesystem::path& link) {
     return {.isOne = true, .own = own ? descriptorNumbered(link.filename()) : std::nullopt};
 }
 
-/// Who may add files to the folder of `name`, a file of `owner`'s, where that folder is sticky, so that only owners may
-/// clean it, as /tmp, and the file belongs neither to the user running the process nor to the folder's owner: S_IWOTH
-/// where anyone may, S_IWGRP where a group alone may, and 0 where no one else may or the file is no one else's. Someone
-/// else may have laid such a file there, as the kernel's guards for shared folders take it.
-mode_t othersWhoMayLayIt(const std::filesystem::path& name, uid_t owner) {
-    struct stat folder {};
-    if (stat(folderOf(name).c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return 0;
-    if (owner == geteuid() || owner == folder.st_uid) return 0;
-    if ((folder.st_mode & S_IWOTH) != 0) return S_IWOTH;
-    return folder.st_mode & S_IWGRP;
-}
-
-/// Whether the kernel's guard against planted links would keep a process from following `link`, one that anyone may
-/// add to its folder: it may have been laid to make the process write where its owner may not.
-bool isPlanted(const std::filesystem::path& link, const struct stat& linkStatus) {
-    return othersWhoMayLayIt(link, linkStatus.st_uid) == S_IWOTH;
+/// Who may add files to the folder held as `folder`, where that folder is sticky, so that only owners may clean it, as
+/// /tmp, and a file of `owner`'s in it belongs neither to the user running the process nor to the folder's owner:
+/// S_IWOTH where anyone may, S_IWGRP where a group alone may, and 0 where no one else may or the file is no one else's.
+/// Someone else may have laid such a file there, as the kernel's guards for shared folders take it.
+mode_t othersWhoMayLayIt(int folder, uid_t owner) {
+    struct stat status {};
+    if (fstat(folder, &status) != 0 || (status.st_mode & S_ISVTX) == 0) return 0;
+    if (owner == geteuid() || owner == status.st_uid) return 0;
+    if ((status.st_mode & S_IWOTH) != 0) return S_IWOTH;
+    return status.st_mode & S_IWGRP;
 }
 
 /// How strictly the kernel guards regular files or FIFOs (`kind`) in shared folders against an open with O_CREAT, as
@@ -100,36 +104,51 @@ long guardLevel(mode_t kind) {
 /// How the last component of a name is taken where it is a link.
 enum class LastLink { notFollowed, followed };
 
-/// What lies at a name, held open where it can be.
+/// What lies at a name, held open where it can be, with the folder that it lies in.
 struct Look {
     int error = 0;  ///< Why nothing could be seen there.
     struct stat status {};
+    Descriptor folder;  ///< Held open, so that the write goes on in the folder where the name was looked at.
     Descriptor held;
 };
 
-/// Looks at what lies at `name`. Linux holds any file open for neither reading nor writing (O_PATH), which makes a FIFO
-/// wait for no one and opens no device. Elsewhere a regular file alone is held, open for reading, which does nothing
-/// to it; other files are only looked at.
+/// The last component of `name`, as it is looked up in its folder: "." where the name ends in a slash.
+std::string lastComponent(const std::filesystem::path& name) {
+    return name.has_filename() ? name.filename().string() : std::string(".");
+}
+
+/// Looks at what lies at `name` in its folder, which is held open. Linux holds any file open for neither reading nor
+/// writing (O_PATH), which makes a FIFO wait for no one and opens no device. Elsewhere a regular file alone is held,
+/// open for reading, which does nothing to it; other files are only looked at.
 Look lookAt(const std::filesystem::path& name, LastLink lastLink) {
-    const int noFollowing = lastLink == LastLink::followed ? 0 : O_NOFOLLOW;
     Look look;
+    look.folder = Descriptor(open(folderOf(name).c_str(), kFolderAccess));
+    if (!look.folder) {
+        look.error = errno;
+        return look;
+    }
+    const std::string last = lastComponent(name);
+    const int noFollowing = lastLink == LastLink::followed ? 0 : O_NOFOLLOW;
 #if defined(O_PATH)
-    look.held = Descriptor(open(name.c_str(), O_PATH | noFollowing | O_CLOEXEC));
+    look.held = Descriptor(openat(look.folder.get(), last.c_str(), O_PATH | noFollowing | O_CLOEXEC));
     if (!look.held || fstat(look.held.get(), &look.status) != 0) look.error = errno;
 #else
-    const int looked =
-        lastLink == LastLink::followed ? stat(name.c_str(), &look.status) : lstat(name.c_str(), &look.status);
-    if (looked != 0) {
+    const int flags = lastLink == LastLink::followed ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (fstatat(look.folder.get(), last.c_str(), &look.status, flags) != 0) {
         look.error = errno;
         return look;
     }
     if (S_ISREG(look.status.st_mode)) {
-        Descriptor held(open(name.c_str(), O_RDONLY | O_NONBLOCK | noFollowing | O_CLOEXEC));
+        Descriptor held(openat(look.folder.get(), last.c_str(), O_RDONLY | O_NONBLOCK | noFollowing | O_CLOEXEC));
         struct stat opened {};
         if (held && fstat(held.get(), &opened) == 0 && isSameFile(opened, look.status)) look.held = std::move(held);
     }
 #endif
     return look;
+}
+
+bool isPlanted(const Look& look) {
+    return othersWhoMayLayIt(look.folder.get(), look.status.st_uid) == S_IWOTH;
 }
 
 /// What a link to a descriptor leads to: one of this process's own, or what another process has open, which is
@@ -142,11 +161,11 @@ WriteTarget descriptorTarget(const std::filesystem::path& link, const Descriptor
         other.found = look.status;
         other.held = std::move(look.held);
     }
-    return other;
+    return other;  // opened through the link itself
 }
 
 /// Why the process may not write the file found at `name`, as an open for writing would judge: asked of the held file
-/// where the system can, else of the name.
+/// where the system can, else of the name in its folder.
 std::error_code whyNotWritable(const std::filesystem::path& name, const Look& look) {
 #if defined(AT_EMPTY_PATH)
     if (look.held) {
@@ -154,22 +173,33 @@ std::error_code whyNotWritable(const std::filesystem::path& name, const Look& lo
         if (errno != EINVAL && errno != ENOSYS) return lastError();  // else a kernel that cannot ask a descriptor
     }
 #endif
-    return faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0 ? std::error_code{} : lastError();
+    return faccessat(look.folder.get(), lastComponent(name).c_str(), W_OK, AT_EACCESS) == 0 ? std::error_code{}
+                                                                                            : lastError();
+}
+
+/// The target where nothing could be seen at `name`: a new file, where its folder was there to look in, or a path that
+/// is opened to tell why not.
+WriteTarget unseen(const std::filesystem::path& name, Look look) {
+    const bool absent = look.folder && look.error == ENOENT && name.has_filename();
+    WriteTarget target{.path = name, .name = lastComponent(name), .absent = absent};
+    target.folder = std::move(look.folder);
+    return target;
 }
 
 /// The target where something was found at `name`, the end of the links.
 WriteTarget seen(const std::filesystem::path& name, Look look) {
-    WriteTarget target{.path = name, .found = look.status};
+    WriteTarget target{.path = name, .name = lastComponent(name), .found = look.status};
     // A file that may not be written is not replaced either, although its folder would allow that.
     if (S_ISREG(look.status.st_mode)) target.refusal = whyNotWritable(name, look);
     // The kernel's guards judge regular files and FIFOs. The tool opens a file that was there without O_CREAT, so
     // that it never makes one unawares, and applies their rule itself.
     if (S_ISREG(look.status.st_mode) || S_ISFIFO(look.status.st_mode)) {
-        const mode_t layers = othersWhoMayLayIt(name, look.status.st_uid);
+        const mode_t layers = othersWhoMayLayIt(look.folder.get(), look.status.st_uid);
         const long level = layers == 0 ? 0 : guardLevel(look.status.st_mode & S_IFMT);
         target.mayBePlanted = layers != 0;
         if ((layers == S_IWOTH && level >= 1) || (layers == S_IWGRP && level >= 2)) target.refusal = refused();
     }
+    target.folder = std::move(look.folder);
     target.held = std::move(look.held);
     return target;
 }
@@ -187,9 +217,9 @@ WriteTarget examineTarget(const std::string& path) {
     for (int step = 0;; ++step) {
         if (const std::optional<int> descriptor = descriptorSpelled(leadsTo)) return {.ownDescriptor = descriptor};
         Look look = lookAt(leadsTo, LastLink::notFollowed);
-        if (look.error != 0) return {.path = leadsTo, .absent = look.error == ENOENT && leadsTo.has_filename()};
+        if (look.error != 0) return unseen(leadsTo, std::move(look));
         if (!S_ISLNK(look.status.st_mode) || step == kMostLinks) return seen(leadsTo, std::move(look));
-        if (isPlanted(leadsTo, look.status)) return {.path = leadsTo, .refusal = refused()};
+        if (isPlanted(look)) return {.path = leadsTo, .refusal = refused()};
         if (const DescriptorLink descriptor = descriptorLinked(leadsTo); descriptor.isOne)
             return descriptorTarget(leadsTo, descriptor);
         std::error_code error;

@@ -18,10 +18,14 @@ struct WriteTarget {
     /// Where the bytes go: the name that the links lead to, or the link itself where it is refused as planted or
     /// names another process's descriptor.
     std::string path;
+    std::string name;                  ///< The last component of `path`, as it is looked up in `folder`.
     std::optional<int> ownDescriptor;  ///< The descriptor of this process that the path names, as /dev/stdout does.
     bool othersDescriptor = false;     ///< Whether the path names another process's descriptor, a link to follow.
     std::error_code refusal;           ///< Why it may not be written: a planted link, a file that may not be written.
     std::optional<struct stat> found;  ///< What was there at the look; nothing where there was nothing to see.
+    /// The folder that `name` was looked at in, held open: a file is made, renamed and opened in it, whatever its path
+    /// leads to by then. None where it could not be opened, or the target is a descriptor.
+    Descriptor folder;
     /// The very file that was looked at, held open without reading or writing it where the system allows that (on
     /// Linux), else a regular file held open for reading: while it is held, no other file can take its number, so
     /// that a file laid under the name since is told from it, and a replacement takes the rights of this one.

@@ -1,5 +1,6 @@
 // Who may use a file that the tool writes: a replaced file keeps its owner, group, mode, access ACL and attributes, one
 // that cannot keep them is written in place, and no other user can steer the write to a file of their choosing.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -377,28 +378,40 @@ TEST(FileRights, AFileThatAWriteInPlaceMadeAndCouldNotFillIsNotLeftBehind) {
     if (const auto reason = cannotStopTheToolAsOthers(sandbox)) GTEST_SKIP() << *reason;
     const test::ToolForOthers copied = makeSharedFolder(sandbox);
     makeAlicesSharedFolder(sandbox);
-    // Results of more than the one block that every file of the tool's may hold.
+    // Results of more than the one block that every file of the tool's may hold, where a limit is set.
     std::filesystem::copy_file(test::sourcePath("examples/sloppy-take.json"), sandbox.path("take.json"));
     std::filesystem::permissions(sandbox.path("take.json"), std::filesystem::perms::others_read,
                                  std::filesystem::perm_options::add);
     const std::string theirs = sandbox.path("hers/theirs.json");
-    sandbox.write("hers/theirs.json", "alice's earlier result");
-    ASSERT_EQ(chown(theirs.c_str(), kAlice, kAlice), 0);
-    ASSERT_EQ(chmod(theirs.c_str(), 0666), 0);
-    std::vector<std::string> command{"sh", "-c", R"(ulimit -f 1 && exec "$@")", "sh"};
-    for (const std::string& word :
-         test::asUser({.uid = kNobody, .groups = {}}, {copied.binary, "enginecalc", "take.json", "hers/theirs.json"}))
-        command.push_back(word);
-    test::Started tool =
-        sandbox.start(command, {{"LD_PRELOAD", copied.creationWatch}, {"ZOREZ_STOP_AT_OPEN", "theirs.json"}});
-    ASSERT_TRUE(tool.awaitStop()) << "the tool did not come to its open";
-    std::filesystem::remove(theirs);  // the open makes the file anew
-    tool.resume();
-    const Finished run = tool.wait(std::chrono::seconds(60));
+    // What keeps the file that the open makes from being filled: a file-size limit, or a signal that ends the tool.
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "a signal" : "a file-size limit");
+        sandbox.write("hers/theirs.json", "alice's earlier result");
+        ASSERT_EQ(chown(theirs.c_str(), kAlice, kAlice), 0);
+        ASSERT_EQ(chmod(theirs.c_str(), 0666), 0);
+        std::vector<std::string> command{"sh", "-c", bySignal ? R"(exec "$@")" : R"(ulimit -f 1 && exec "$@")", "sh"};
+        for (const std::string& word : test::asUser({.uid = kNobody, .groups = {}},
+                                                    {copied.binary, "enginecalc", "take.json", "hers/theirs.json"}))
+            command.push_back(word);
+        test::Started tool = sandbox.start(command, {{"LD_PRELOAD", copied.creationWatch},
+                                                     {"ZOREZ_STOP_AT_OPEN", "theirs.json"},
+                                                     {"ZOREZ_STOP_AFTER_MAKING", "theirs.json"}});
+        ASSERT_TRUE(tool.awaitStop()) << "the tool did not come to its open";
+        std::filesystem::remove(theirs);  // the open makes the file anew
+        tool.resume();
+        ASSERT_TRUE(tool.awaitStop()) << "the tool made no file";
+        if (bySignal) tool.signal(SIGTERM);
+        tool.resume();
+        const Finished run = tool.wait(std::chrono::seconds(60));
 
-    EXPECT_EQ(run.output, "enginecalc: cannot write hers/theirs.json: File too large\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(namesIn(sandbox.path("hers")), 0);
+        if (bySignal) {
+            EXPECT_EQ(run.status, -SIGTERM) << run.output;
+        } else {
+            EXPECT_EQ(run.output, "enginecalc: cannot write hers/theirs.json: File too large\n");
+            EXPECT_EQ(run.status, 1);
+        }
+        EXPECT_EQ(namesIn(sandbox.path("hers")), 0);
+    }
 }
 
 /// Alice's file or FIFO, which anyone may write, in a sticky folder of the superuser's that others may add to: one that
@@ -476,18 +489,33 @@ TEST(FileRights, AFileThatMayHaveBeenPlantedIsRefusedWhereTheKernelGuardsAgainst
 struct ExportFolder {
     std::vector<std::string> words;  ///< The command, without the folder.
     std::size_t files;               ///< That it writes.
+    std::string writtenInto;         ///< The folder that they land in where the link is followed.
 };
+
+/// How many regular files a folder holds.
+std::ptrdiff_t regularFilesIn(const std::string& folder) {
+    return std::count_if(std::filesystem::directory_iterator(folder), {},
+                         [](const std::filesystem::directory_entry& entry) { return entry.is_regular_file(); });
+}
 
 TEST(FileRights, AnExportFollowsAFolderLinkInASharedFolderOnlyWhereItIsTheUsersOwn) {
     const test::Sandbox sandbox;
     if (const auto reason = test::cannotRunAsOthers(sandbox)) GTEST_SKIP() << *reason;
     const test::ToolForOthers copied = makeSharedFolder(sandbox);
-    std::filesystem::create_directories(sandbox.path("runners"));
-    ASSERT_EQ(chown(sandbox.path("runners").c_str(), kNobody, kNobody), 0);
-    std::filesystem::create_symlink("../runners", sandbox.path("shared/out"));
-    // The folder's name with a "." after it names the same link, which the kernel follows.
-    for (const ExportFolder& export_ : {ExportFolder{{"goldenexport", "shared/out", "--bench", "none"}, 6},
-                                        {{"veltest", "export", "shared/out/."}, 12}}) {
+    const auto makeRunnersFolders = [&] {
+        for (const std::string name : {"runners", "runners/inner"}) {
+            std::filesystem::create_directories(sandbox.path(name));
+            ASSERT_EQ(chown(sandbox.path(name).c_str(), kNobody, kNobody), 0);
+        }
+    };
+    makeRunnersFolders();
+    std::filesystem::create_symlink("../runners/inner", sandbox.path("shared/out"));
+    // The folder's name with a "." after it names the same link, which the kernel follows, and so does a "..", which
+    // leads from the folder that the link names.
+    for (const ExportFolder& export_ :
+         {ExportFolder{{"goldenexport", "shared/out", "--bench", "none"}, 6, "runners/inner"},
+          {{"veltest", "export", "shared/out/."}, 12, "runners/inner"},
+          {{"goldenexport", "shared/out/..", "--bench", "none"}, 6, "runners"}}) {
         SCOPED_TRACE(testing::PrintToString(export_.words));
         std::vector<std::string> command{copied.binary};
         command.insert(command.end(), export_.words.begin(), export_.words.end());
@@ -501,15 +529,14 @@ TEST(FileRights, AnExportFollowsAFolderLinkInASharedFolderOnlyWhereItIsTheUsersO
             ++refusals;
         EXPECT_EQ(refusals, export_.files) << planted.output;
         EXPECT_THAT(planted.output, testing::HasSubstr("annot write shared/out/"));  // "Cannot" or "cannot"
-        EXPECT_TRUE(filesIn(sandbox.path("runners")).empty());
+        EXPECT_EQ(regularFilesIn(sandbox.path(export_.writtenInto)), 0);
         // The runner's own link is followed.
         ASSERT_EQ(lchown(sandbox.path("shared/out").c_str(), kNobody, kNobody), 0);
         const Finished own = sandbox.run(test::asUser({.uid = kNobody, .groups = {}}, command));
         EXPECT_EQ(own.status, 0) << own.output;
-        EXPECT_EQ(filesIn(sandbox.path("runners")).size(), export_.files);
+        EXPECT_EQ(regularFilesIn(sandbox.path(export_.writtenInto)), static_cast<std::ptrdiff_t>(export_.files));
         std::filesystem::remove_all(sandbox.path("runners"));
-        std::filesystem::create_directories(sandbox.path("runners"));
-        ASSERT_EQ(chown(sandbox.path("runners").c_str(), kNobody, kNobody), 0);
+        makeRunnersFolders();
     }
 }
 
@@ -628,6 +655,35 @@ std::string rawSocketCapability() {
         for (int byte = 0; byte < 4; ++byte) bytes += static_cast<char>((word >> (8 * byte)) & 0xFF);
     }
     return bytes;
+}
+
+TEST(FileRights, AReplacementStaysInTheFolderThatWasLookedAt) {
+    const test::Sandbox sandbox;
+    if (const auto reason = cannotStopTheToolAsOthers(sandbox)) GTEST_SKIP() << *reason;
+    const test::ToolForOthers copied = makeSharedFolder(sandbox);
+    // Bob's folder and his file in it, which the superuser is to write, and a file of the superuser's elsewhere.
+    std::filesystem::create_directories(sandbox.path("bobs/results"));
+    std::filesystem::create_directories(sandbox.path("roots"));
+    sandbox.write("bobs/results/out.json", "bob's earlier result");
+    sandbox.write("roots/out.json", "the superuser's own");
+    for (const std::string name : {"bobs", "bobs/results", "bobs/results/out.json"})
+        ASSERT_EQ(chown(sandbox.path(name).c_str(), kBob, kBob), 0);
+    test::Started tool = sandbox.start({copied.binary, "enginecalc", "in.json", "bobs/results/out.json"},
+                                       {{"LD_PRELOAD", copied.creationWatch}, {"ZOREZ_STOP_AFTER_LOOK", "out.json"}});
+    ASSERT_TRUE(tool.awaitStop()) << "the tool did not look at its target";
+    // Bob puts a link to the superuser's folder where his folder was.
+    std::filesystem::rename(sandbox.path("bobs/results"), sandbox.path("bobs/moved"));
+    std::filesystem::create_symlink("../roots", sandbox.path("bobs/results"));
+    ASSERT_EQ(lchown(sandbox.path("bobs/results").c_str(), kBob, kBob), 0);
+    tool.resume();
+    const Finished run = tool.wait();
+
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(sandbox.read("roots/out.json"), "the superuser's own");
+    EXPECT_EQ(statusOf(sandbox.path("roots/out.json")).st_uid, 0U);
+    EXPECT_EQ(sandbox.read("bobs/moved/out.json"), kResults);
+    EXPECT_EQ(statusOf(sandbox.path("bobs/moved/out.json")).st_uid, kBob);
+    EXPECT_EQ(filesIn(sandbox.path("roots")).size(), 1U);
 }
 
 /// What someone renames over the name of a file while the tool fills the file that is to replace it.

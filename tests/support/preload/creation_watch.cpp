@@ -2,9 +2,11 @@
 // temporary file is made, has at the moment it exists, before the tool can change them. Each such file adds a line
 // "<mode in octal> <path>" to the file that ZOREZ_CREATION_LOG names. It can also stop the tool or starve it, so that a
 // test can act at a chosen moment of a write:
-// - ZOREZ_STOP_AT_OPEN names a file: the process stops itself (SIGSTOP) before it opens a file of that name for writing
-//   without O_EXCL, as a write in place does, so that a test can change the folder between the tool's look and its
-//   open.
+// - ZOREZ_STOP_AFTER_LOOK names a file: the process stops itself (SIGSTOP) once it has looked at a file of that name,
+//   which it does by holding it open with O_PATH, so that a test can change the folder before the write goes on.
+// - ZOREZ_STOP_AT_OPEN names a file: the process stops itself before it opens a file of that name for writing without
+//   O_EXCL, as a write in place does, so that a test can change the folder between the tool's look and its open.
+// - ZOREZ_STOP_AFTER_MAKING names a file: the process stops itself once it has made a file of that name afresh.
 // - ZOREZ_STOP_AT_TEMPORARY: the process stops itself once it has made a temporary file, a name that starts with a dot,
 //   so that a test can lay another file under the target's name while the temporary is filled.
 // - ZOREZ_RUN_OUT_OF_MEMORY: memory runs out as the tool writes the first bytes into a temporary file: the tool's own
@@ -62,13 +64,17 @@ void record(int descriptor, const char* path) {
     close(out);
 }
 
-/// Stops the process before it opens the file that ZOREZ_STOP_AT_OPEN names, the last component of `path`, for writing
-/// in place.
-void stopBeforeOpeningInPlace(const char* path, int flags) {
-    const char* const name = std::getenv("ZOREZ_STOP_AT_OPEN");
-    if (name == nullptr || (flags & O_ACCMODE) == O_RDONLY || (flags & O_EXCL) != 0) return;
+/// Whether the last component of `path` is the name that the environment variable `variable` gives.
+bool isNamedBy(const char* path, const char* variable) {
+    const char* const name = std::getenv(variable);
     const char* const slash = std::strrchr(path, '/');
-    if (std::strcmp(slash != nullptr ? slash + 1 : path, name) == 0) raise(SIGSTOP);
+    return name != nullptr && std::strcmp(slash != nullptr ? slash + 1 : path, name) == 0;
+}
+
+/// Stops the process before it opens the file that ZOREZ_STOP_AT_OPEN names for writing in place.
+void stopBeforeOpeningInPlace(const char* path, int flags) {
+    if ((flags & O_ACCMODE) == O_RDONLY || (flags & O_EXCL) != 0) return;
+    if (isNamedBy(path, "ZOREZ_STOP_AT_OPEN")) raise(SIGSTOP);
 }
 
 /// The descriptor of the temporary file whose first bytes make memory run out; -1 for none.
@@ -80,10 +86,13 @@ bool isTemporary(const char* path) {
     return (slash != nullptr ? slash[1] : path[0]) == '.';
 }
 
-/// Records a file made afresh, and stops or starves the process once it is a temporary file, where that is asked.
+/// Stops the process after a look at a file, or the making of a file, of the name asked for; records a file made
+/// afresh, and stops or starves the process once it is a temporary file, where that is asked.
 int watched(int descriptor, int flags, const char* path) {
+    if (descriptor >= 0 && (flags & O_PATH) != 0 && isNamedBy(path, "ZOREZ_STOP_AFTER_LOOK")) raise(SIGSTOP);
     if (descriptor < 0 || !createsAfresh(flags)) return descriptor;
     record(descriptor, path);
+    if (isNamedBy(path, "ZOREZ_STOP_AFTER_MAKING")) raise(SIGSTOP);
     if (!isTemporary(path)) return descriptor;
     if (std::getenv("ZOREZ_RUN_OUT_OF_MEMORY") != nullptr) starvedDescriptor.store(descriptor);
     if (std::getenv("ZOREZ_STOP_AT_TEMPORARY") != nullptr) raise(SIGSTOP);
