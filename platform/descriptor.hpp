@@ -26,9 +26,6 @@ public:
     int get() const { return number_; }
     explicit operator bool() const { return number_ >= 0; }
 
-    /// Closes it now: 0, or -1 with errno set, as `close` returns.
-    int close() { return ::close(std::exchange(number_, -1)); }
-
 private:
     int number_ = -1;
 };

@@ -142,14 +142,10 @@ std::error_code writeOpened(const OpenedInPlace& file, const WriteTarget& target
     return writeAll(file.descriptor, bytes);
 }
 
-/// Removes the file that `file` made as long as the name still bears it. In a folder where others may rename, another
-/// file may come to bear it between the look and the removal, which no call of the system keeps apart.
+/// Removes the file that `file` made as long as the name still bears it.
 void removeMadeAnew(const OpenedInPlace& file, const WriteTarget& target) {
-    struct stat named {};
-    if (!target.folder || fstatat(target.folder.get(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !isSameFile(file.made, named))
-        return;
-    unlinkat(target.folder.get(), target.name.c_str(), 0);
+    if (target.folder && bearsTheFile(target.folder.get(), target.name, file.made))
+        unlinkat(target.folder.get(), target.name.c_str(), 0);
 }
 
 /// Opens the file that was looked at as it is, cuts a regular one and writes the bytes.

@@ -101,7 +101,7 @@ std::error_code Replacement::make(mode_t mode) {
 }
 
 void Replacement::removeOrEmpty() const {
-    if (bearsTheFile()) {
+    if (bearsTheFile(folder_, name_, made_)) {
         unlinkat(folder_, name_.c_str(), 0);
     } else if (descriptor_ >= 0) {
         [[maybe_unused]] const int emptied = ftruncate(descriptor_, 0);  // nothing more to be done where it fails
@@ -124,14 +124,9 @@ std::error_code Replacement::sync() const {
     return fsync(descriptor_) == 0 ? std::error_code{} : lastError();
 }
 
-bool Replacement::bearsTheFile() const {
-    struct stat named {};
-    return fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && isSameFile(named, made_);
-}
-
 std::error_code Replacement::takePlace(bool onlyNew) {
     const SignalsHeldBack heldBack;  // no signal between the renaming and the disarming
-    if (!bearsTheFile()) return refused();
+    if (!bearsTheFile(folder_, name_, made_)) return refused();
     const bool renamed = onlyNew ? renameToNewName(folder_, name_, targetName_)
                                  : renameat(folder_, name_.c_str(), folder_, targetName_.c_str()) == 0;
     if (!renamed) return lastError();
@@ -139,9 +134,7 @@ std::error_code Replacement::takePlace(bool onlyNew) {
     removal_.disarm();
     // Another file renamed over the temporary file's name just before, or over the target's just after. The file is
     // still open, so that no other can have been given its number.
-    struct stat named {};
-    const bool taken =
-        fstatat(folder_, targetName_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && isSameFile(named, made_);
+    const bool taken = bearsTheFile(folder_, targetName_, made_);
     // Closed only once disarmed, so that no signal empties a descriptor that the process has given to another file.
     const std::error_code closing = close(std::exchange(descriptor_, -1)) == 0 ? std::error_code{} : lastError();
     return taken ? closing : refused();

@@ -52,8 +52,6 @@ public:
 private:
     /// Makes the file under `name_` with `mode`, held open, and arms its removal; EEXIST where the name is taken.
     std::error_code make(mode_t mode);
-    /// Whether the temporary file's name still bears the file that was made under it.
-    bool bearsTheFile() const;
     /// Removes the file, or where its name bears another by now, empties it.
     void removeOrEmpty() const;
 

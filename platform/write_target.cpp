@@ -147,6 +147,8 @@ Look lookAt(const std::filesystem::path& name, LastLink lastLink) {
     return look;
 }
 
+/// Whether the kernel's guard against planted links would keep a process from following the link that `look` found,
+/// one in a folder that anyone may add to: it may have been laid to make the process write where its owner may not.
 bool isPlanted(const Look& look) {
     return othersWhoMayLayIt(look.folder.get(), look.status.st_uid) == S_IWOTH;
 }
@@ -209,6 +211,11 @@ WriteTarget seen(const std::filesystem::path& name, Look look) {
 bool isSameFile(const struct stat& one, const struct stat& other) {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino &&
            (one.st_mode & S_IFMT) == (other.st_mode & S_IFMT);
+}
+
+bool bearsTheFile(int folder, const std::string& name, const struct stat& file) {
+    struct stat named {};
+    return fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && isSameFile(named, file);
 }
 
 WriteTarget examineTarget(const std::string& path) {

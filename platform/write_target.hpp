@@ -45,6 +45,10 @@ WriteTarget examineTarget(const std::string& path);
 /// Whether the two are the same file, as it was when each was looked at: the same device, number and type.
 bool isSameFile(const struct stat& one, const struct stat& other);
 
+/// Whether `name`, not followed, still bears `file` in the folder open as `folder`. In a folder where others may
+/// rename, another file may bear it the moment after: no call of the system keeps a look and an act on a name together.
+bool bearsTheFile(int folder, const std::string& name, const struct stat& file);
+
 /// The folder that a path lies in, "." for a bare name.
 std::filesystem::path folderOf(const std::filesystem::path& path);
 
